@@ -1,0 +1,14 @@
+// Common-subexpression elimination and fake-store removal.
+#pragma once
+
+#include "globals.h"
+
+struct anchor_type {
+    Node anchor[33];  // chain heads indexed by opcode, zukNop .. zukPhi
+};
+
+void zukEliminateCommonSubexpressions(anchor_type anchor, Block root);
+void zukActuallyEliminateCSE(anchor_type anchor, Block root);
+int zukInstructionsAreEqual(Node x, Node y);
+Node zukWhatAreWeLoading(Node x);
+void zukRemoveFakeStores();

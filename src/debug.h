@@ -1,0 +1,10 @@
+// Diagnostic dumps: the SSA listing and the dominator graph.
+#pragma once
+
+#include <cstdio>
+
+#include "globals.h"
+
+void zukAddStupidLineNumbers();
+void zukDumpInstructions(FILE *file);
+void zukPrintDominatorTree(FILE *file, Block block);

@@ -1,0 +1,42 @@
+// Instructions, shared nodes, operators, memory access, procedures and
+// calls, and the pass pipeline.
+#pragma once
+
+#include "globals.h"
+
+// Instruction list and node makers.
+Node add_instruction(Block our_block, int location, int instruction, Node x,
+                     Node y, int no_extra_work);
+void IRInit();
+void CSGOpen();
+Node CSGMakeConstNode(Node *x, Type typ, int val);
+Node CSGMakePtrNode(Node *x, Node *point_to);
+Node CSGMakeJumpNode(Node *x, Block target);
+Node CSGMakeCallNode(Node *x, const char *name);
+void zukMakeStupidDominatorTree(Block root);
+void zukFindUse(Node source);
+void zukRecalculateUse();
+
+// Operators and constant folding (operands are slots).
+Node CSGOp1(int op, Node *x);
+Node CSGOp2(int op, Node *x, Node *y);
+Node CSGRelation(int op, Node *x, Node *y);
+Node CSGBracket(Node *x, Node *y, int first, Node *old, Type *curr_type);
+
+// Fields, indexing, loads and stores.
+Node CSGField(Node *x, Node *y, int load, Type *curr_type);
+Node CSGIndex(Node *x, Node *y, int load);
+void CSGStore(Node *x, Node *y);
+
+// Procedures, calls and built-in I/O.
+void CSGEntryPoint();
+void CSGEnter(Node proc);
+void CSGEndProc();
+void CSGClose();
+void CSGReturn(Node *x);
+void CSGParameter(Node *x, Type ftyp, int cls);
+void CSGCall(Node *x);
+void CSGIOCall(Node *x, Node *y);
+
+// The pass pipeline: everything after parsing, down to "<name>.s".
+void IRGenerate(Node root, const char *name);

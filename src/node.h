@@ -1,0 +1,53 @@
+// The one record for symbols, constants, fields, SSA versions,
+// instructions and phi functions, and the symbol-list routines.
+#pragma once
+
+#include "type.h"
+
+struct BlockDesc;
+typedef BlockDesc *Block;
+
+struct NodeDesc {
+    signed char mode;       // node kind (CSGVar ...); -1 until set
+    int lev;                // scope level (a full int: any number of procedures)
+    Type type;
+    Node next;              // next node of the list holding this one
+    Node prev;              // instructions: previous instruction in the block
+    Node dsc;               // CSGProc: first parameter; parameter: its procedure
+    Node master;            // the node this one is a version of
+    char name[32];          // at most 31 characters, always terminated
+    int val;
+    void *initial_data;     // int for numeric initialisers, char text for strings
+    signed char op;         // instructions and phi records: opcode
+    Node x;
+    Node y;
+    signed char xtype;      // mode of x when the instruction was made
+    signed char ytype;
+    Block block;            // instruction: its block; parameter: entry block
+    Block jump_target;
+    Node use;
+    Node xLastUse;
+    Node yLastUse;
+    Node current;           // variable: current version; version: defining instr
+    Node op_list;           // CSE chain link
+    Node var_list;          // variable: its SSA versions, oldest first
+    int reg;                // colour; -1 when none
+    int ind;                // allocator's value number; -1 when none
+    int deleted;
+    int line_number;
+    int used;
+    int parameter;
+    int bss_offset;
+    int target_size;
+    int pointer;
+};
+
+// Appends a new node to the list *list (or to the chain that *list is part
+// of).  A null name makes a nameless node without the duplicate check.
+Node AddToList(Node *list, const char *name);
+// The node named `name` visible at current_level, or null.
+Node FindNode(Node *list, const char *name);
+void InitObj(Node obj, int mode, Node dsc, Type type, int val);
+Node InsertNode(Node *list, int mode, Type type, const char *name, int val);
+// Redirects every use of `replaced` (in live instructions) to `replacement`.
+void zukReplaceNode(Node replacement, Node replaced);

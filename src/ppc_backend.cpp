@@ -1,0 +1,5 @@
+// PowerPC back end (placeholder).
+#include "backends.h"
+#include "globals.h"
+
+void zukDumpPPC(FILE *) {}

@@ -1,0 +1,33 @@
+// Register allocation: bit sets, liveness and interference, colouring.
+#pragma once
+
+#include "globals.h"
+
+struct set_type {
+    int length32;  // number of 32-bit words
+    int *set;
+};
+
+struct liveset_type {
+    int length32;        // words per row; 32 * length32 rows
+    set_type *liveset;
+};
+
+set_type *copy_set(set_type *set);
+void expand_sets(set_type **set, liveset_type **liveset, int new_size);
+void add_liveset_link(liveset_type **liveset, set_type **set, int node,
+                      int link);
+int equalize_lengths(set_type **set1, set_type **set2);
+set_type *union_set(set_type *set1, set_type *set2);
+int set_member(set_type *set, int n, int test);
+void set_remove(set_type *set, int n);
+void set_add(set_type **set, liveset_type **liveset, int n);
+void link_all_live(liveset_type **liveset, set_type **set, int n, int m);
+
+void zukRegisterAllocate(Block block, set_type **current_set,
+                         liveset_type **liveset, int *max);
+void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
+                                 set_type **current_set,
+                                 liveset_type **liveset, int *max);
+void zukRegisterAllocateAll(Block root);
+void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets);
