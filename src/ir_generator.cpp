@@ -41,3 +41,4 @@ void CSGParameter(Node *, Type, int) {}
 void CSGCall(Node *) {}
 void CSGIOCall(Node *, Node *) {}
 void IRGenerate(Node, const char *) {}
+void CSGPrepareValue(Node *) {}

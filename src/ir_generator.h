@@ -40,3 +40,8 @@ void CSGIOCall(Node *x, Node *y);
 
 // The pass pipeline: everything after parsing, down to "<name>.s".
 void IRGenerate(Node root, const char *name);
+
+// Prepares the operand in the slot as a value: a constant becomes its
+// normalised constant node, a global scalar variable is loaded (with its
+// own size), anything else is left as it is.
+void CSGPrepareValue(Node *x);
