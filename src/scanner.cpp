@@ -1,8 +1,17 @@
-// Scanner and error reporter (placeholder until the scanner lands).
+// The scanner: characters to tokens with one character of look-ahead, and
+// zukError, the one place where the compiler reports a fatal error.
+//
+// The look-ahead `ch` is always a byte value 0..255 or EOF (-1); every
+// classification below works on that value with explicit ranges, so bytes
+// of 128 and more never index a table or depend on the locale.
 #include "scanner.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "globals.h"
 
@@ -10,12 +19,312 @@ unsigned int zukVal;
 char zukId[32];
 char zukString[1024];
 
-void zukScannerInit(const char *) {}
-int zukGetToken() { return zukTeof; }
-int zukGetChar() { return -1; }
+namespace {
+
+FILE *source;           // the source file, open for the whole run
+int ch = EOF;           // look-ahead: next byte not yet consumed, or EOF
+int line;               // line holding the look-ahead; 0 until opened
+int done_scanning;      // set once zukTeof has been returned
+long ch_offset = -1;    // file offset of the look-ahead byte (-1: none)
+long next_offset;       // file offset of the byte read next
+bool at_end;            // the end of the file has been read
+
+// Reads the next byte into the look-ahead.  Once the end is reached the
+// scanner stays there, even if the file grows or a terminal sends more.
+void nextChar() {
+    if (at_end) return;
+    ch = source ? getc(source) : EOF;
+    if (ch == EOF) {
+        at_end = true;
+        ch_offset = -1;
+    } else {
+        ch_offset = next_offset;
+        next_offset++;
+    }
+}
+
+bool isLetter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+struct Keyword {
+    const char *text;
+    int token;
+};
+
+const Keyword keywords[] = {
+    {"case", zukTcase},         {"char", zukTchar},
+    {"const", zukTconst},       {"default", zukTdefault},
+    {"double", zukTdouble},     {"do", zukTdo},
+    {"else", zukTelse},         {"enum", zukTenum},
+    {"float", zukTfloat},       {"for", zukTfor},
+    {"goto", zukTgoto},         {"if", zukTif},
+    {"int", zukTint},           {"long", zukTlong},
+    {"register", zukTregister}, {"return", zukTreturn},
+    {"short", zukTshort},       {"sizeof", zukTsizeof},
+    {"struct", zukTstruct},     {"switch", zukTswitch},
+    {"unsigned", zukTunsigned}, {"void", zukTvoid},
+    {"while", zukTwhile},
+};
+
+// ident = (letter | "_") {letter | digit | "_"}.  At most 31 characters.
+int grabIdentifier() {
+    size_t n = 0;
+    while (isLetter(ch) || isDigit(ch) || ch == '_') {
+        if (n < sizeof zukId - 1) zukId[n] = (char)ch;
+        n++;
+        nextChar();
+    }
+    if (n > sizeof zukId - 1) zukError("Identifier too long!");
+    zukId[n] = '\0';
+    for (const Keyword &k : keywords)
+        if (strcmp(zukId, k.text) == 0) return k.token;
+    return zukTident;
+}
+
+// number = "0x" {hexdigit} | "0" {octdigit} | digit {digit}.
+// Letters and "." are read as part of the number so that "12ab" or "1.5"
+// are refused rather than split into two tokens.
+void grabNumber() {
+    unsigned radix = 10;
+    uint64_t value = 0;
+    if (ch == '0') {
+        nextChar();
+        radix = 8;
+        if (ch == 'x') {
+            nextChar();
+            radix = 16;
+        }
+    }
+    while (isDigit(ch) || isLetter(ch) || ch == '.') {
+        unsigned digit;
+        if (ch == '.') zukError("Floating point constants not supported.\n");
+        if (radix == 8) {
+            if (ch > '7') zukError("Invalid Octal Constant!");
+            digit = ch - '0';
+        } else if (radix == 10) {
+            if (ch > '9') zukError("Invalid Decimal Constant!");
+            digit = ch - '0';
+        } else if (isDigit(ch)) {
+            digit = ch - '0';
+        } else {
+            // Every letter counts on from "a" = 10, up to "z" = 35.
+            digit = (ch | 0x20) - 87;
+        }
+        // value stays below 2^32 here, so this cannot overflow 64 bits.
+        value = value * radix + digit;
+        if (value > UINT32_MAX) zukError("Constant too big!");
+        nextChar();
+    }
+    zukVal = (unsigned)value;
+}
+
+// string = '"' {any byte but '"'} '"' {'"' {any byte but '"'} '"'}.
+// No escapes; a newline inside is stored and, as the reader skips the
+// line count, later reports point at an earlier line.
+void grabString() {
+    size_t n = 0;
+    while (ch == '"') {
+        nextChar();
+        while (ch != '"' && ch != EOF) {
+            if (n >= sizeof zukString - 1) zukError("String too long");
+            zukString[n++] = (char)ch;
+            nextChar();
+        }
+        nextChar();  // the closing quote (nothing at the end of the file)
+    }
+    zukString[n] = '\0';
+}
+
+// Skips a line comment or "#" line; the newline stays as the look-ahead
+// so that the white-space loop counts it.
+void skipLine() {
+    while (ch != '\n' && ch != EOF) nextChar();
+}
+
+// Skips a block comment; on entry the look-ahead is the "*" after "/".
+// "**/" closes, "/*/" does not, and the end of the file ends it quietly.
+void skipComment() {
+    nextChar();
+    for (;;) {
+        while (ch != '*' && ch != EOF) {
+            if (ch == '\n') line++;
+            nextChar();
+        }
+        if (ch == EOF) break;
+        nextChar();
+        if (ch == '/' || ch == EOF) break;
+    }
+    nextChar();
+}
+
+// Consumes the look-ahead, then returns `two` if the new look-ahead is
+// `second` (consuming it too), otherwise `one`.
+int pick(int one, int second, int two) {
+    nextChar();
+    if (ch != second) return one;
+    nextChar();
+    return two;
+}
+
+// Prints the source line `line` for zukError and the caret line below it.
+// The file is read again from its start; if it has changed or cannot be
+// read any more, whatever is there is printed.
+void echoLine() {
+    long look = ch == EOF ? -1 : ch_offset;
+    long k = 0;
+    bool seen = false;
+    if (source && fseek(source, 0, SEEK_SET) == 0) {
+        clearerr(source);
+        long pos = 0;
+        int c = 0;
+        for (int skip = line - 1; skip > 0 && c != EOF; pos++) {
+            c = getc(source);
+            if (c == '\n') skip--;
+        }
+        if (c != EOF) {
+            for (;; pos++) {
+                c = getc(source);
+                if (c == '\n' || c == EOF) break;
+                if (pos == look) seen = true;
+                if (pos < look) k++;
+                putchar(c == '\t' ? ' ' : c);
+            }
+        }
+    }
+    putchar('\n');
+    if (seen)
+        for (long i = 1; i < k; i++) putchar('-');
+    fputs("^\n", stdout);
+}
+
+}  // namespace
+
+// Opens the source file and reads the first character.
+void zukScannerInit(const char *filename) {
+    if (source) fclose(source);
+    source = nullptr;
+    ch = EOF;
+    ch_offset = -1;
+    next_offset = 0;
+    at_end = false;
+    line = 0;
+    done_scanning = 0;
+    if (!filename) filename = "";
+    source = fopen(filename, "r");
+    // fopen accepts a directory on Linux; reading it would only fail later.
+    struct stat st;
+    if (source && (fstat(fileno(source), &st) != 0 || S_ISDIR(st.st_mode))) {
+        fclose(source);
+        source = nullptr;
+    }
+    if (!source) {
+        printf("Could not open file %s! ", filename);
+        zukError("Problem opening file!");
+    }
+    line = 1;
+    nextChar();
+}
+
+int zukGetChar() {
+    int c = ch;
+    nextChar();
+    return c;
+}
+
+int zukGetToken() {
+    for (;;) {
+        while (ch != EOF && ch <= ' ') {
+            if (ch == '\n') line++;
+            nextChar();
+        }
+        if (ch == EOF) {
+            done_scanning = 1;
+            return zukTeof;
+        }
+        if (isLetter(ch) || ch == '_') return grabIdentifier();
+        if (isDigit(ch)) {
+            grabNumber();
+            return zukTnumber;
+        }
+        switch (ch) {
+        case '+':
+            nextChar();
+            if (ch == '+') { nextChar(); return zukTplusplus; }
+            if (ch == '=') { nextChar(); return zukTplusequal; }
+            return zukTplus;
+        case '-':
+            nextChar();
+            if (ch == '-') { nextChar(); return zukTminusminus; }
+            if (ch == '=') { nextChar(); return zukTminusequal; }
+            if (ch == '>') { nextChar(); return zukTarrow; }
+            return zukTminus;
+        case '*': return pick(zukTtimes, '=', zukTtimesequal);
+        case '%': return pick(zukTmod, '=', zukTmodequal);
+        case '/':
+            nextChar();
+            if (ch == '=') { nextChar(); return zukTdivequal; }
+            if (ch == '/') { skipLine(); continue; }
+            if (ch == '*') { skipComment(); continue; }
+            return zukTdiv;
+        case '=': return pick(zukTbecomes, '=', zukTeql);
+        case '&':
+            nextChar();
+            if (ch == '&') { nextChar(); return zukTbooland; }
+            if (ch == '=') { nextChar(); return zukTbitandequal; }
+            return zukTbitand;
+        case '|':
+            nextChar();
+            if (ch == '|') { nextChar(); return zukTboolor; }
+            if (ch == '=') { nextChar(); return zukTbitorequal; }
+            return zukTbitor;
+        case '^': return pick(zukTbitxor, '=', zukTbitxorequal);
+        case '~': return pick(zukTbitnot, '=', zukTbitnotequal);
+        case '!': return pick(zukTboolnot, '=', zukTneq);
+        case '<':
+            nextChar();
+            if (ch == '=') { nextChar(); return zukTleq; }
+            if (ch == '<') return pick(zukTlshift, '=', zukTlshiftequal);
+            return zukTlss;
+        case '>':
+            nextChar();
+            if (ch == '=') { nextChar(); return zukTgeq; }
+            if (ch == '>') return pick(zukTrshift, '=', zukTrshiftequal);
+            return zukTgtr;
+        case '.': nextChar(); return zukTperiod;
+        case ',': nextChar(); return zukTcomma;
+        case ';': nextChar(); return zukTsemicolon;
+        case '(': nextChar(); return zukTlparen;
+        case ')': nextChar(); return zukTrparen;
+        case '[': nextChar(); return zukTlbrak;
+        case ']': nextChar(); return zukTrbrak;
+        case '{': nextChar(); return zukTlbrace;
+        case '}': nextChar(); return zukTrbrace;
+        case '?': nextChar(); return zukTquestion;
+        case '\'': nextChar(); return zukTsinglequote;
+        case '"': grabString(); return zukTstring;
+        case '#': skipLine(); continue;
+        case '\\':
+            nextChar();
+            if (ch != '\n') zukError("Backslash must be followed by newline!");
+            line++;
+            nextChar();
+            continue;
+        default:
+            zukError("Invalid symbol encountered");
+        }
+    }
+}
 
 void zukError(const char *message) {
-    printf("ERROR! %s\n", message);
+    if (!message) message = "";
+    if (done_scanning || line == 0) {
+        printf("ERROR! %s\n", message);
+    } else {
+        printf("ERROR! %s at line %i\n", message, line);
+        echoLine();
+    }
     fflush(stdout);
     exit(1);
 }
