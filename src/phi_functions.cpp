@@ -1,12 +1,279 @@
-// Phi functions (placeholder).
+// Phi functions: collected at joins and loop heads while the parser reads
+// the arms of a construct, closed out into phi instructions when the
+// construct ends, and turned into moves before register allocation.
+//
+// SSA is built during parsing, so there is no dominance-frontier pass: the
+// parser only makes two shapes of join (the block after an if, the head of
+// a loop), and every phi function has exactly two operand cells, cell k
+// holding the value that arrives on path k (current_path).
 #include "phi_functions.h"
 
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ir_generator.h"
 #include "scanner.h"
 
 Block current_phi_block;
 int current_path;
 int current_depth;
 
-Node MakePhi(Node *, Node *, Node *, int) { return nullptr; }
-void CloseOutPhis(Block, Block, int) {}
-void zukRemoveFreakingPhiFunctions(Block) {}
+namespace {
+
+// Pending records of one block, by variable name, so that an assignment
+// finds its record without walking the block's list.  `tail` is the last
+// record, where new ones are appended.
+struct PhiIndex {
+    Node head = nullptr;  // the list the index was built for
+    Node tail = nullptr;
+    std::unordered_map<std::string, Node> by_name;
+};
+
+std::unordered_map<Block, PhiIndex> phi_index;
+
+std::string NameKey(const char *name) {
+    return std::string(name, strnlen(name, 32));
+}
+
+// The index of b's pending records.  A block whose list is empty starts a
+// fresh index, so a stale entry (a block record whose memory was reused)
+// never leaks records into a new block.
+PhiIndex &IndexOf(Block b) {
+    PhiIndex &ix = phi_index[b];
+    if (b->phi_functions == nullptr || ix.head != b->phi_functions) {
+        ix = PhiIndex();
+        ix.head = b->phi_functions;
+        // Someone else built the list (a test, say): index what is there.
+        for (Node r = b->phi_functions; r; r = r->next) {
+            ix.by_name.emplace(NameKey(r->name), r);
+            ix.tail = r;
+        }
+    }
+    return ix;
+}
+
+Node NewNode() {
+    Node n = new (std::nothrow) NodeDesc();
+    if (!n) zukError("Improbably, we are out of memory");
+    return n;
+}
+
+// Cell number `path` of the list starting at `first`, appending missing
+// cells whose x is `fill`.
+Node CellAt(Node first, int path, Node fill) {
+    Node cell = first;
+    for (int k = 0; k < path; k++) {
+        if (!cell->next) {
+            cell->next = NewNode();
+            cell->next->x = fill;
+        }
+        cell = cell->next;
+    }
+    return cell;
+}
+
+// Renames, after a loop has been closed, the uses of each entry version
+// that the condition and body made before the head's phi functions
+// existed.  In the head only x and y of its instructions change; in the
+// blocks the head dominates also the cells of their phi instructions.
+//
+// The loop's blocks follow the head in layout.  A block's immediate
+// dominator always stands before it in layout, so one walk from the head
+// decides dominance in O(1) per block: a block is dominated by the head
+// when its rdom is the head or a block already found dominated.
+void RenameLoopUses(Block head,
+                    const std::unordered_map<Node, Node> &renames) {
+    auto rename = [&](Node &slot) {
+        if (!slot) return;
+        auto it = renames.find(slot);
+        if (it != renames.end()) slot = it->second;
+    };
+    for (Node i = head->first; i; i = i->next) {
+        rename(i->x);
+        rename(i->y);
+    }
+    std::unordered_set<Block> dominated;
+    for (Block b = head->link; b; b = b->link) {
+        if (b->rdom != head && !dominated.count(b->rdom)) continue;
+        dominated.insert(b);
+        for (Node i = b->first; i; i = i->next) {
+            if (i->op == zukPhi)
+                for (Node cell = i->y; cell; cell = cell->next)
+                    rename(cell->x);
+            rename(i->x);
+            rename(i->y);
+        }
+    }
+}
+
+}  // namespace
+
+// Records that the version in *new_value arrives on `path` at
+// current_phi_block for the variable in *parent.  The first record made
+// for a variable remembers the version it had before the construct
+// (*original_value), which also fills the cells of the paths before this
+// one.
+Node MakePhi(Node *parent, Node *original_value, Node *new_value, int path) {
+    Node original = *original_value;
+    if (!original || !original->master) zukError("IO\n");
+    if (!current_phi_block) zukError("Null Block");
+
+    PhiIndex &ix = IndexOf(current_phi_block);
+    std::string key = NameKey((*parent)->name);
+    auto found = ix.by_name.find(key);
+    if (found != ix.by_name.end()) {
+        Node record = found->second;
+        CellAt(record->y, path, nullptr)->x = *new_value;
+        return record;
+    }
+
+    Node record = NewNode();
+    snprintf(record->name, sizeof record->name, "%s", (*parent)->name);
+    record->op = zukPhi;
+    if (original->mode == CSGInstr) zukError("WHAT?\n");
+    record->x = original;
+    record->y = NewNode();
+    record->y->x = original;
+    CellAt(record->y, path, record->x)->x = *new_value;
+
+    if (ix.tail)
+        ix.tail->next = record;
+    else
+        current_phi_block->phi_functions = record;
+    ix.head = current_phi_block->phi_functions;
+    ix.tail = record;
+    ix.by_name.emplace(key, record);
+    return record;
+}
+
+// Turns the pending records of `block` (a join or loop head whose
+// construct has just been parsed) into phi instructions at its start.
+// Each phi's version becomes its variable's current one and is handed on
+// to the enclosing construct's block `parent` on `parent_path`.  For a
+// loop head the entry versions used inside the loop are renamed to the
+// phi versions.
+void CloseOutPhis(Block block, Block parent, int parent_path) {
+    std::unordered_map<Node, Node> renames;
+    for (Node record = block->phi_functions; record; record = record->next) {
+        record->y->mode = CSGPhi;
+        if (!record->y->next) {
+            record->y->next = NewNode();
+            record->y->next->x = record->x;
+        }
+
+        Node phi = add_instruction(block, Before, zukPhi, record->x,
+                                   record->y, 0);
+        // add_instruction replaced a phi version (mode CSGVar) by its
+        // defining phi instruction, which has no master: look through it.
+        Node var = phi->x->master;
+        if (!var && phi->x->x) var = phi->x->x->master;
+        if (!var) zukError("IO\n");
+
+        Node version = AddToList(&var->var_list, nullptr);
+        var->current = version;
+        version->current = phi;
+        version->master = var;
+
+        phi->x = version;
+        phi->xtype = CSGPhi;
+        phi->ytype = CSGPhi;
+        version->mode = CSGVar;
+
+        if (current_depth > 1) {
+            Block saved_block = current_phi_block;
+            int saved_path = current_path;
+            current_phi_block = parent;
+            current_path = parent_path;
+            MakePhi(&var, &record->x, &version, parent_path);
+            current_phi_block = saved_block;
+            current_path = saved_path;
+        }
+
+        if (block->kind == blockWhileHead) renames[record->x] = version;
+    }
+    if (!renames.empty()) RenameLoopUses(block, renames);
+}
+
+namespace {
+
+// The block that ends the path from `start` to `target`: following the
+// final branch first steps over whole nested constructs (a loop head's or
+// condition block's branch leads past the construct).  Null when the path
+// runs into a block without successors.
+Block WalkToBranchInto(Block start, Block target) {
+    for (Block b = start; b;) {
+        if (b->branch == target) return b;
+        b = b->branch ? b->branch : b->fail;
+    }
+    return nullptr;
+}
+
+// The last block of the loop body of `head`: the block whose branch leads
+// back to it.  The body hangs from the head in the dominator tree, or,
+// when the condition holds a call, from the block that continues after
+// the call.
+Block LoopBackEdgeBlock(Block head) {
+    Block last = nullptr;
+    std::vector<Block> todo = {head};
+    while (!todo.empty()) {
+        Block b = todo.back();
+        todo.pop_back();
+        for (Block child = b->dsc; child; child = child->next) {
+            if (child->kind == blockWhileBody)
+                last = find_last_block(child, head);
+            else if (child->kind == blockDefault)
+                todo.push_back(child);
+        }
+    }
+    return last;
+}
+
+}  // namespace
+
+// Leaves SSA form: each phi instruction becomes a move into its version at
+// the end of each of its block's two predecessors (ahead of a final
+// branch), and is marked deleted.  Requires the dominator-tree child lists
+// and the jumps added by zukConnectBlocks.
+void zukRemoveFreakingPhiFunctions(Block root) {
+    for (Block b = root; b; b = b->link) {
+        Node phi = b->first;
+        while (phi && phi->op != zukPhi) phi = phi->next;
+        if (!phi) continue;
+
+        Block fall = nullptr;    // predecessor delivering cell 0
+        Block taken = nullptr;   // predecessor delivering cell 1
+        if (b->kind == blockIfJoin) {
+            Block cond = b->rdom;
+            // The condition's branch ends the last block of the condition,
+            // which follows the block before it when a call intervened.
+            while (cond && !cond->branch && cond->fail) cond = cond->fail;
+            if (cond) {
+                fall = WalkToBranchInto(cond->fail, b);
+                if (!fall) fall = cond;
+                taken = WalkToBranchInto(cond, b);
+            }
+        } else if (b->kind == blockWhileHead) {
+            fall = b->rdom;
+            taken = LoopBackEdgeBlock(b);
+            if (!taken) zukError("While NULL ERROR!\n");
+        } else {
+            continue;
+        }
+
+        for (; phi; phi = phi->next) {
+            if (phi->op != zukPhi || phi->deleted) continue;
+            if (!taken) zukError("THEN block NULL");
+            if (!fall) zukError("ELSE block NULL");
+            if (!phi->y || !phi->y->next)
+                zukError("Phi function without two operands");
+            add_instruction(taken, BeforeLastBranch, zukMove, phi->y->next->x,
+                            phi->x, 1);
+            add_instruction(fall, BeforeLastBranch, zukMove, phi->y->x,
+                            phi->x, 1);
+            phi->deleted = 1;
+        }
+    }
+}
