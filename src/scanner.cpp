@@ -7,6 +7,7 @@
 #include "scanner.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -168,30 +169,50 @@ int pick(int one, int second, int two) {
     return two;
 }
 
+// Reads the source file again from its start, straight from the file
+// descriptor so that the scanner's buffered view does not hide a change.
+struct Rereader {
+    explicit Rereader(int file) : fd(file) {}
+    int fd;
+    off_t pos = 0;
+    unsigned char buf[65536];
+    ssize_t len = 0, at = 0;
+    int get() {
+        if (at == len) {
+            len = fd < 0 ? -1 : pread(fd, buf, sizeof buf, pos);
+            at = 0;
+            if (len <= 0) {
+                len = 0;
+                return EOF;
+            }
+            pos += len;
+        }
+        return buf[at++];
+    }
+};
+
 // Prints the source line `line` for zukError and the caret line below it.
-// The file is read again from its start; if it has changed or cannot be
-// read any more, whatever is there is printed.
+// k characters of the line come before the look-ahead; the caret goes
+// under the last of them.  If the file has changed or cannot be read any
+// more, whatever is there is printed.
 void echoLine() {
     long look = ch == EOF ? -1 : ch_offset;
     long k = 0;
     bool seen = false;
-    if (source && fseek(source, 0, SEEK_SET) == 0) {
-        clearerr(source);
-        long pos = 0;
-        int c = 0;
-        for (int skip = line - 1; skip > 0 && c != EOF; pos++) {
-            c = getc(source);
-            if (c == '\n') skip--;
-        }
-        if (c != EOF) {
-            for (;; pos++) {
-                c = getc(source);
-                if (c == '\n' || c == EOF) break;
-                if (pos == look) seen = true;
-                if (pos < look) k++;
-                putchar(c == '\t' ? ' ' : c);
-            }
-        }
+    Rereader in(source ? fileno(source) : -1);
+    long offset = 0;
+    int c = 0;
+    for (int skip = line - 1; skip > 0; offset++) {
+        c = in.get();
+        if (c == EOF) break;
+        if (c == '\n') skip--;
+    }
+    for (; c != EOF; offset++) {
+        c = in.get();
+        if (c == '\n' || c == EOF) break;
+        if (offset == look) seen = true;
+        if (offset < look) k++;
+        putchar(c == '\t' ? ' ' : c);
     }
     putchar('\n');
     if (seen)
