@@ -1,0 +1,537 @@
+// Command-line tests: run the built radur in a temporary directory and
+// look at what it prints, what it leaves behind and which commands it runs.
+//
+// Most cases use radur_pathonly, the same driver built without a tool
+// directory, with a PATH that holds stand-in `as` and `ld` scripts.  They
+// write their argument vector to as.args / ld.args (one argument a line)
+// and create the output file, so the driver's own work is visible even
+// before the back end exists.  Cases that need a later stage (a parser
+// that records main, a pipeline that writes the assembly file, a working
+// back end) check for it first and skip until it is there.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool Exists(const std::string &path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Runs bin with argv[0] "radur" and the given arguments in cwd.  With
+// path set, PATH is replaced by it.
+CliResult Exec(const std::string &bin, const std::vector<std::string> &args,
+              const std::string &cwd, const char *path = nullptr) {
+    char out_name[] = "/tmp/radur-cli-out-XXXXXX";
+    char err_name[] = "/tmp/radur-cli-err-XXXXXX";
+    int out_fd = mkstemp(out_name), err_fd = mkstemp(err_name);
+    int in_fd = open("/dev/null", O_RDONLY);
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in_fd, 0);
+        dup2(out_fd, 1);
+        dup2(err_fd, 2);
+        if (chdir(cwd.c_str()) != 0) _exit(120);
+        if (path) setenv("PATH", path, 1);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>("radur"));
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(121);
+    }
+    close(in_fd);
+    close(out_fd);
+    close(err_fd);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    CliResult r{WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st),
+                Slurp(out_name), Slurp(err_name)};
+    unlink(out_name);
+    unlink(err_name);
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Has(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The lines the driver itself prints: progress lines of the pipeline
+// (stages being built now) are left out so the expectations hold both
+// before and after those stages land.
+std::vector<std::string> DriverLines(const std::string &out) {
+    static const char *const pipeline[] = {
+        "OPTIMIZING: ",
+        "COMPILING: Initial SSA", "COMPILING: Final SSA",
+        "COMPILING: Removing phi", "COMPILING: Allocating",
+        "COMPILING: Generating", "DEBUG: "};
+    std::vector<std::string> kept;
+    for (const std::string &line : Lines(out)) {
+        bool drop = false;
+        for (const char *p : pipeline) drop = drop || line.rfind(p, 0) == 0;
+        if (!drop) kept.push_back(line);
+    }
+    return kept;
+}
+
+const std::string kArch =
+    "COMPILING: PPC architecture:  sizeof long=4, sizeof int=4, "
+    "sizeof char=1";
+
+const std::string kBanner =
+    "\nzukcc version 0.1.0\n"
+    "radur: a small optimizing compiler for a subset of C\n"
+    "SSA form built while parsing, graph-colouring register allocation\n"
+    "Writes GNU assembly for 32-bit big-endian PowerPC Linux\n"
+    "\n";
+
+const char *const kMainProgram = "int main() { WriteLong(42); WriteLine(); }\n";
+
+// A working directory plus a directory of stand-in tools for PATH.
+class Cli : public ::testing::Test {
+protected:
+    TempDir work;
+    TempDir tools;
+    std::string bin = RADUR_PATHONLY_BIN;
+
+    void SetUp() override {
+        Tool("as", "");
+        Tool("ld", "");
+    }
+
+    // Replaces the stand-in tool; `extra` runs after the arguments are
+    // logged and the output file is made.
+    void Tool(const std::string &name, const std::string &extra) {
+        std::string script =
+            "#!/bin/sh\n"
+            "printf '%s\\n' \"$@\" > " + name + ".args\n"
+            ": > \"$2\"\n" + extra + "\nexit 0\n";
+        tools.write(name, script);
+        chmod(tools.file(name).c_str(), 0755);
+    }
+
+    CliResult Radur(const std::vector<std::string> &args) {
+        return Exec(bin, args, work.path, tools.path.c_str());
+    }
+
+    std::vector<std::string> ToolArgs(const std::string &name) {
+        return Lines(work.read(name + ".args"));
+    }
+
+    // True once the parser marks main, so that linking is allowed.
+    bool ParserRecordsMain() {
+        TempDir probe;
+        probe.write("m.c", kMainProgram);
+        CliResult r = Exec(bin, {"m.c"}, probe.path, tools.path.c_str());
+        return !Has(r.out, "No procedure main");
+    }
+
+    // True once the pipeline writes the assembly file.
+    bool PipelineWritesAssembly() {
+        TempDir probe;
+        probe.write("e.c", "");
+        Exec(bin, {"-S", "e.c"}, probe.path, tools.path.c_str());
+        return Exists(probe.file("e.s"));
+    }
+};
+
+TEST_F(Cli, VersionAndHelpText) {
+    CliResult v = Exec(RADUR_BIN, {"-v"}, work.path);
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, kBanner);
+
+    const std::string usage =
+        "Usage:\n"
+        "  radur [-Ox] [-S] [-W] [-c] [-dom] [-h] [-m arch] [-o filename]\n"
+        "\t\t[-ssa] [-v] filename.c\n\n"
+        "\t-Ox\t\t: Use optimization level x (0 means none)\n"
+        "\t-S\t\t: Output assembly language file only\n"
+        "\t-W\t\t: Enable warnings\n"
+        "\t-c\t\t: Output object file only\n"
+        "\t-dom\t\t: Output dominator tree in .dot format\n"
+        "\t-g\t\t: Ignored.  For compatibility with gcc only\n"
+        "\t-h\t\t: Help.  This help message\n"
+        "\t-m arch\t\t: Output target.  Defaults to ppc-linux for now\n"
+        "\t-o filename\t: Output object or executable to this filename\n"
+        "\t-pg\t\t: Ignored.  For compatibility with gcc only\n"
+        "\t-ssa\t\t: Output internal SSA information to file\n"
+        "\t-v\t\t: Output version information\n\n";
+    // Help and version end the run at once, before any file is read.
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-h"}, {"-h", "missing.c"}, {"-Wall", "-h"}}) {
+        CliResult h = Exec(RADUR_BIN, args, work.path);
+        EXPECT_EQ(h.status, 0) << args[0];
+        EXPECT_EQ(h.out, kBanner + usage) << args[0];
+    }
+    CliResult v2 = Exec(RADUR_BIN, {"-v", "missing.c"}, work.path);
+    EXPECT_EQ(v2.status, 0);
+    EXPECT_EQ(v2.out, kBanner);
+}
+
+TEST_F(Cli, MissingFilename) {
+    // -W, -d, -p, -l, -o and -m take the next word as their argument.
+    const std::string missing = "Missing filename!\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, missing},
+        {{"-O2"}, missing},
+        {{"-W", "e.c"}, missing},
+        {{"-d", "e.c"}, missing},
+        {{"-p", "e.c"}, "WARNING: Profiling not supported\n" + missing},
+        {{"-l", "e.c"}, missing},
+        {{"-o", "e.c"}, missing},
+        {{"-m", "ppc-linux"}, missing},
+        {{"-S", "-c"}, missing},
+        // A missing option argument is an unknown option.
+        {{"-W"}, "Unknown command line option! Use -h for help!\n" + missing},
+    };
+    work.write("e.c", "");
+    for (const auto &[args, out] : cases) {
+        CliResult r = Radur(args);
+        std::string shown = args.empty() ? "(none)" : args[0];
+        EXPECT_EQ(r.status, 255) << shown;
+        EXPECT_EQ(r.out, out) << shown;
+    }
+}
+
+// Each option's own lines and its effect on the run, seen through the
+// lines the driver prints with an empty source file.
+TEST_F(Cli, OptionTable) {
+    const std::string c1 = "COMPILING: source \"e.c\" into output \"e.s\"";
+    const std::string asm1 = "ASSEMBLING: source \"e.s\" into output \"e.o\"";
+    const std::string as1 = "as -o e.o e.s";
+    const std::string unknown = "Unknown command line option! Use -h for help!";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {{"-S", "e.c"}, {c1, kArch}},
+        {{"-c", "e.c"}, {c1, kArch, asm1, as1}},
+        // -S and -c replace the whole set: the last one wins.
+        {{"-S", "-c", "e.c"}, {c1, kArch, asm1, as1}},
+        {{"-c", "-S", "e.c"}, {c1, kArch}},
+        {{"-ssa", "-S", "e.c"}, {c1, kArch}},
+        {{"-S", "-ssa", "e.c"}, {c1, kArch}},
+        {{"-ssa", "-c", "e.c"}, {c1, kArch, asm1, as1}},
+        {{"-O", "-S", "e.c"}, {c1, kArch}},
+        {{"-O3", "-S", "e.c"}, {c1, kArch}},
+        {{"-Ox", "-S", "e.c"}, {c1, kArch}},
+        {{"-Wall", "-S", "e.c"}, {c1, kArch}},
+        {{"-W", "x", "-S", "e.c"}, {c1, kArch}},
+        {{"-dom", "-S", "e.c"}, {c1, kArch}},
+        {{"-d", "word", "-S", "e.c"}, {c1, kArch}},
+        {{"-s", "-S", "e.c"}, {c1, kArch}},
+        {{"-sfoo", "-S", "e.c"}, {c1, kArch}},
+        {{"-f", "-S", "e.c"}, {"WARNING: Ignoring -f option", c1, kArch}},
+        {{"-fno-pic", "-S", "e.c"}, {"WARNING: Ignoring -f option", c1, kArch}},
+        {{"-g", "-S", "e.c"}, {"WARNING: gdb debug not supported", c1, kArch}},
+        {{"-pg", "-S", "e.c"}, {"WARNING: Profiling not supported", c1, kArch}},
+        {{"-m", "ppc-linux", "-S", "e.c"}, {c1, kArch}},
+        {{"-mppc-linux", "-S", "e.c"}, {c1, kArch}},
+        {{"-q", "-S", "e.c"}, {unknown, c1, kArch}},
+        {{"-S", "-x", "-Z", "e.c"}, {unknown, unknown, c1, kArch}},
+        // Options after the file name are read too; extra names are ignored.
+        {{"e.c", "-S"}, {c1, kArch}},
+        {{"-S", "e.c", "other.c"}, {c1, kArch}},
+    };
+    work.write("e.c", "");
+    for (const Case &c : cases) {
+        std::string shown;
+        for (const std::string &a : c.args) shown += a + " ";
+        unlink(work.file("e.o").c_str());
+        CliResult r = Radur(c.args);
+        EXPECT_EQ(r.status, 0) << shown << "\n" << r.out;
+        EXPECT_EQ(DriverLines(r.out), c.lines) << shown << "\n" << r.out;
+        // The object exists exactly when the assembler line says so.
+        bool assembled = false;
+        for (const std::string &line : c.lines) assembled = assembled || line == as1;
+        EXPECT_EQ(Exists(work.file("e.o")), assembled) << shown;
+    }
+}
+
+// The stages after the driver show the levels and listings it set.
+TEST_F(Cli, OptionsReachThePipeline) {
+    work.write("e.c", "");
+    CliResult probe = Radur({"-S", "e.c"});
+    if (!Has(probe.out, "COMPILING: Generating Assembly..."))
+        GTEST_SKIP() << "pass pipeline not there yet";
+    const std::string off = "OPTIMIZING: Optimizations are disabled.";
+    EXPECT_TRUE(Has(Radur({"-S", "e.c"}).out, off));
+    EXPECT_TRUE(Has(Radur({"-O0", "-S", "e.c"}).out, off));
+    for (const char *level : {"-O", "-O1", "-O2", "-Ox"})
+        EXPECT_FALSE(Has(Radur({level, "-S", "e.c"}).out, off)) << level;
+
+    for (const char *opt : {"-s", "-ssa", "-sfoo"}) {
+        std::string out = Radur({"-S", opt, "e.c"}).out;
+        EXPECT_TRUE(Has(out, "  Wrote to file e.ssa\n")) << opt;
+        EXPECT_TRUE(Has(out, "  Wrote to file e.ssa2\n")) << opt;
+    }
+    // -S after -ssa drops the listings again.
+    EXPECT_FALSE(Has(Radur({"-ssa", "-S", "e.c"}).out, "Wrote to file"));
+    for (const char *opt : {"-dom", "-dx"})
+        EXPECT_TRUE(Has(Radur({"-S", opt, "e.c"}).out,
+                        "DEBUG: Printing dominator tree to \"e.dot\""))
+            << opt;
+}
+
+TEST_F(Cli, UnknownArchitecture) {
+    work.write("e.c", "");
+    for (const char *arch : {"ppc-linux2", "ppc", "", "x86"}) {
+        CliResult r = Radur({"-m", arch, "e.c"});
+        EXPECT_EQ(r.status, 1) << arch;
+        EXPECT_EQ(r.out, std::string("\nUnknown architecture ") + arch + "\n\n");
+    }
+    EXPECT_FALSE(Exists(work.file("e.s")));
+}
+
+TEST_F(Cli, BaseNames) {
+    struct Case {
+        const char *source;
+        const char *base;
+    };
+    const Case cases[] = {
+        {"prog.c", "prog"},          {"dir/sub/prog.c", "prog"},
+        {"a.b.c", "a.b"},            {"old.dir/prog", "old"},
+        {"./x.c", "x"},              {"dir/.hidden.c", ".hidden"},
+        {"a..c", "a."},
+    };
+    mkdir(work.file("dir").c_str(), 0755);
+    mkdir(work.file("dir/sub").c_str(), 0755);
+    mkdir(work.file("old.dir").c_str(), 0755);
+    for (const Case &c : cases) {
+        work.write(c.source, "");
+        CliResult r = Radur({"-c", c.source});
+        std::string b = c.base;
+        EXPECT_EQ(r.status, 0) << c.source << "\n" << r.out;
+        std::vector<std::string> want = {
+            "COMPILING: source \"" + std::string(c.source) +
+                "\" into output \"" + b + ".s\"",
+            kArch,
+            "ASSEMBLING: source \"" + b + ".s\" into output \"" + b + ".o\"",
+            "as -o " + b + ".o " + b + ".s"};
+        EXPECT_EQ(DriverLines(r.out), want) << c.source;
+        // The outputs land in the current directory.
+        EXPECT_TRUE(Exists(work.file(b + ".o"))) << c.source;
+    }
+}
+
+TEST_F(Cli, CowardlyRefusals) {
+    // No dot after the first character: the executable would be the source.
+    mkdir(work.file("dir").c_str(), 0755);
+    for (const char *source : {"prog", ".c", "dir/prog"}) {
+        work.write(source, "");
+        CliResult r = Radur({source});
+        EXPECT_EQ(r.status, 1) << source;
+        EXPECT_TRUE(Has(r.out, "ERROR! Cowardly refusing to overwrite source!\n"))
+            << source << "\n" << r.out;
+        EXPECT_FALSE(Has(r.out, "COMPILING: source")) << source;
+        EXPECT_TRUE(Exists(work.file(source)));
+    }
+    // Names that would write over the source by another route.
+    work.write("e.c", "int x;\n");
+    work.write("p.s", "");
+    const std::vector<std::vector<std::string>> over = {
+        {"-c", "-o", "e.c", "e.c"},
+        {"-S", "-o", "e.c", "e.c"},
+        {"-o", "./e.c", "e.c"},
+        {"-S", "p.s"},
+    };
+    for (const auto &args : over) {
+        CliResult r = Radur(args);
+        EXPECT_EQ(r.status, 1) << args[1];
+        EXPECT_TRUE(Has(r.out, "Cowardly refusing to overwrite source!")) << r.out;
+    }
+    EXPECT_EQ(work.read("e.c"), "int x;\n");
+}
+
+TEST_F(Cli, ProgramWithoutMainIsNotLinked) {
+    work.write("e.c", "");
+    CliResult r = Radur({"e.c"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.out, "ERROR! No procedure main")) << r.out;
+    EXPECT_FALSE(Has(r.out, "LINKING"));
+    EXPECT_FALSE(Exists(work.file("ld.args")));
+    EXPECT_FALSE(Exists(work.file("e")));
+    // An object file or assembly file without main is fine.
+    EXPECT_EQ(Radur({"-c", "e.c"}).status, 0);
+    EXPECT_EQ(Radur({"-S", "e.c"}).status, 0);
+}
+
+TEST_F(Cli, ToolsGetArgumentVectors) {
+    // Nothing in a file name is read by a shell.
+    const std::string name = "a b'c\";touch PWNED;$(touch PWNED2)`touch PWNED3`";
+    work.write(name + ".c", "");
+    CliResult r = Radur({"-c", name + ".c"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(ToolArgs("as"),
+              (std::vector<std::string>{"-o", name + ".o", name + ".s"}));
+    EXPECT_TRUE(Has(r.out, "\nas -o " + name + ".o " + name + ".s\n")) << r.out;
+    EXPECT_TRUE(Exists(work.file(name + ".o")));
+    for (const char *f : {"PWNED", "PWNED2", "PWNED3"})
+        EXPECT_FALSE(Exists(work.file(f))) << f;
+
+    // The same with the real tools, whatever they make of the file.
+    Exec(RADUR_BIN, {"-c", name + ".c"}, work.path);
+    for (const char *f : {"PWNED", "PWNED2", "PWNED3"})
+        EXPECT_FALSE(Exists(work.file(f))) << f;
+}
+
+TEST_F(Cli, FailingAssembler) {
+    work.write("e.c", "");
+    struct Case {
+        const char *script;  // what the stand-in as does after logging
+        const char *says;    // what the driver adds to the report
+    };
+    const Case cases[] = {
+        {"exit 3", "as exited with status 3"},
+        {"kill -9 $$", "as was killed by signal 9"},
+    };
+    for (const Case &c : cases) {
+        Tool("as", c.script);
+        CliResult r = Radur({"-c", "e.c"});
+        EXPECT_EQ(r.status, 1) << c.script;
+        std::vector<std::string> lines = DriverLines(r.out);
+        ASSERT_GE(lines.size(), 4u) << r.out;
+        EXPECT_EQ(lines[3], "as -o e.o e.s") << c.script;
+        EXPECT_EQ(lines[4], c.says) << r.out;
+        EXPECT_TRUE(Has(r.out, "\nERROR! Assembler failed!")) << r.out;
+    }
+    // No assembler anywhere: the tool directory is empty, PATH too.
+    TempDir empty;
+    CliResult r = Exec(bin, {"-c", "e.c"}, work.path, empty.path.c_str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.out, "Could not run as: "));
+    EXPECT_TRUE(Has(r.out, "ERROR! Assembler failed!"));
+}
+
+TEST_F(Cli, OutputNameForObjectAndAssembly) {
+    work.write("e.c", "");
+    CliResult o = Radur({"-c", "-o", "obj.o", "e.c"});
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(DriverLines(o.out),
+              (std::vector<std::string>{
+                  "COMPILING: source \"e.c\" into output \"e.s\"", kArch,
+                  "ASSEMBLING: source \"e.s\" into output \"obj.o\"",
+                  "as -o obj.o e.s"}));
+    EXPECT_EQ(ToolArgs("as"), (std::vector<std::string>{"-o", "obj.o", "e.s"}));
+
+    struct Refusal {
+        std::vector<std::string> args;
+        const char *says;
+    };
+    const Refusal refusals[] = {
+        {{"-c", "-o", "", "e.c"}, "Empty output file name"},
+        {{"-c", "-o", "e.s", "e.c"}, "would overwrite the input of as or ld"},
+    };
+    for (const Refusal &f : refusals) {
+        CliResult r = Radur(f.args);
+        EXPECT_EQ(r.status, 1) << f.says;
+        EXPECT_TRUE(Has(r.out, f.says)) << r.out;
+        EXPECT_FALSE(Has(r.out, "ASSEMBLING")) << r.out;
+    }
+
+    if (!PipelineWritesAssembly()) GTEST_SKIP() << "pipeline writes no .s yet";
+    CliResult s = Radur({"-S", "-o", "out.asm", "e.c"});
+    EXPECT_EQ(s.status, 0) << s.out;
+    EXPECT_EQ(DriverLines(s.out),
+              (std::vector<std::string>{
+                  "COMPILING: source \"e.c\" into output \"out.asm\"", kArch}));
+    EXPECT_TRUE(Exists(work.file("out.asm")));
+    EXPECT_FALSE(Exists(work.file("e.s")));
+}
+
+TEST_F(Cli, LinkerCommand) {
+    if (!ParserRecordsMain()) GTEST_SKIP() << "parser does not mark main yet";
+    work.write("m.c", kMainProgram);
+    const std::string ld = "ld -o m m.o -dynamic-linker /lib/ld.so.1 ";
+    const std::string link = "LINKING: source \"m.o\" into output \"m\"";
+    struct Case {
+        std::vector<std::string> args;
+        std::string ld_line;
+        std::vector<std::string> ld_args;
+    };
+    const std::string odd = "x y;touch PWNED;$(touch PWNED2)";
+    const std::vector<Case> cases = {
+        {{"m.c"}, ld, {"-o", "m", "m.o", "-dynamic-linker", "/lib/ld.so.1"}},
+        {{"-l", "m", "m.c"}, ld + "-lm",
+         {"-o", "m", "m.o", "-dynamic-linker", "/lib/ld.so.1", "-lm"}},
+        {{"-lc", "-l", "m", "m.c"}, ld + "-lm",
+         {"-o", "m", "m.o", "-dynamic-linker", "/lib/ld.so.1", "-lm"}},
+        {{"-l", odd, "m.c"}, ld + "-l" + odd,
+         {"-o", "m", "m.o", "-dynamic-linker", "/lib/ld.so.1", "-l" + odd}},
+    };
+    for (const Case &c : cases) {
+        CliResult r = Radur(c.args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::vector<std::string> want = {
+            "COMPILING: source \"m.c\" into output \"m.s\"", kArch,
+            "ASSEMBLING: source \"m.s\" into output \"m.o\"", "as -o m.o m.s",
+            link, c.ld_line};
+        EXPECT_EQ(DriverLines(r.out), want);
+        EXPECT_EQ(ToolArgs("ld"), c.ld_args);
+    }
+    EXPECT_FALSE(Exists(work.file("PWNED")));
+    EXPECT_FALSE(Exists(work.file("PWNED2")));
+
+    // -o names the executable; the object keeps the base name.
+    CliResult o = Radur({"-o", "exe", "m.c"});
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_TRUE(Has(o.out, "\nLINKING: source \"m.o\" into output \"exe\"\n"
+                           "ld -o exe m.o -dynamic-linker /lib/ld.so.1 \n"));
+
+    Tool("ld", "exit 1");
+    CliResult f = Radur({"m.c"});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_TRUE(Has(f.out, "\nld exited with status 1\nERROR! Linker failed!"))
+        << f.out;
+}
+
+// With the real tools: the executable that -o names runs.
+TEST_F(Cli, CompiledProgramRuns) {
+    work.write("m.c", kMainProgram);
+    Exec(RADUR_BIN, {"-S", "m.c"}, work.path);
+    if (!Has(work.read("m.s"), "_start"))
+        GTEST_SKIP() << "back end does not write a program yet";
+    CliResult r = Exec(RADUR_BIN, {"-o", "prog", "m.c"}, work.path);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Exists(work.file("m.o")));
+    EXPECT_FALSE(Exists(work.file("m")));
+    CliResult run = Exec("/bin/sh", {"-c", "qemu-ppc ./prog"}, work.path);
+    EXPECT_EQ(run.out, " 42\n") << run.err;
+}
+
+}  // namespace
