@@ -6,6 +6,7 @@
 
 struct BlockDesc;
 typedef BlockDesc *Block;
+struct SymbolChain;  // the list routines' private index (node.cpp)
 
 struct NodeDesc {
     signed char mode;       // node kind (CSGVar ...); -1 until set
@@ -40,6 +41,10 @@ struct NodeDesc {
     int bss_offset;
     int target_size;
     int pointer;
+    // Private to the list routines: the chain this node was appended to
+    // and its position in it.  Null/0 in nodes no list routine made.
+    SymbolChain *chain;
+    long long chain_seq;
 };
 
 // Appends a new node to the list *list (or to the chain that *list is part
@@ -51,3 +56,8 @@ void InitObj(Node obj, int mode, Node dsc, Type type, int val);
 Node InsertNode(Node *list, int mode, Type type, const char *name, int val);
 // Redirects every use of `replaced` (in live instructions) to `replacement`.
 void zukReplaceNode(Node replacement, Node replaced);
+// zukReplaceNode's index of users: add_instruction reports each new
+// instruction to it; zukForgetUses drops it, so that the next replacement
+// rebuilds it from the program (after operands were changed by hand).
+void zukNoteUses(Node instr);
+void zukForgetUses();
