@@ -96,6 +96,9 @@ void RenameLoopUses(Block head,
         rename(i->y);
     }
     std::unordered_set<Block> dominated;
+    // Operands change by hand here: the replacement index must not keep
+    // the old users.
+    zukForgetUses();
     for (Block b = head->link; b; b = b->link) {
         if (b->rdom != head && !dominated.count(b->rdom)) continue;
         dominated.insert(b);
