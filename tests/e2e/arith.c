@@ -1,0 +1,71 @@
+// Arithmetic, shift and unary operators on run-time values (read from
+// input so nothing can be folded), and the same on constants (folded).
+int main() {
+  long a;
+  long b;
+  long c;
+  long z;
+  ReadLong(a);
+  ReadLong(b);
+  ReadLong(c);
+  ReadLong(z);
+  WriteLong(a + b);
+  WriteLong(a - b);
+  WriteLong(b - a);
+  WriteLong(a * b);
+  WriteLong(a / b);
+  WriteLong(a % b);
+  WriteLong(b / a);
+  WriteLong(b % a);
+  WriteLine();
+  WriteLong(a << 3);
+  WriteLong(a >> 2);
+  WriteLong(c << 4);
+  WriteLong(c >> 1);
+  WriteLong(c >> 31);
+  WriteLong(a << z);
+  WriteLong(c >> z);
+  WriteLong(1 << 31);
+  WriteLine();
+  WriteLong(-a);
+  WriteLong(-c);
+  WriteLong(~a);
+  WriteLong(~c);
+  WriteLong(!a);
+  WriteLong(!z);
+  WriteLong(!!a);
+  WriteLong(+a);
+  WriteLong(- -a);
+  WriteLong(-(-c));
+  WriteLine();
+  // Precedence and associativity.
+  WriteLong(a - b - c);
+  WriteLong(a - (b - c));
+  WriteLong(a + b * c);
+  WriteLong((a + b) * c);
+  WriteLong(a * b / c);
+  WriteLong(a * (b / c));
+  WriteLong(a << 1 + 1);
+  WriteLong(a + b << 2);
+  WriteLong(c / b / 2);
+  WriteLong(c % b % 3);
+  WriteLong(-a * -b);
+  WriteLong(~a + 1);
+  WriteLine();
+  // Folded forms of the same.
+  WriteLong(1 + 2 * 3);
+  WriteLong((1 + 2) * 3);
+  WriteLong(7 - 10 - 4);
+  WriteLong(100 / 7);
+  WriteLong(100 % 7);
+  WriteLong(-100 / 7);
+  WriteLong(-100 % 7);
+  WriteLong(1 << 10);
+  WriteLong(-256 >> 4);
+  WriteLong(~0);
+  WriteLong(!0);
+  WriteLong(!5);
+  WriteLong(- -5);
+  WriteLine();
+  return 0;
+}
