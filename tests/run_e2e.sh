@@ -123,7 +123,7 @@ run_radur() {
   if [ ! -x "$dir/$name" ]; then
     local why
     why=$(grep -m1 -iE 'error|undefined' "$dir/radur.log")
-    echo "no executable (assembler or linker failed): ${why:-see $dir/radur.log}"
+    echo "no executable (assembler or linker failed): ${why:-$E2E_LOG_HINT}"
     return
   fi
   status=$(run_exe "$dir/$name" "$input" "$dir/run.out")
@@ -263,7 +263,13 @@ if [ "$REF_ONLY" = 0 ] && [ "$BLESS" = 0 ] && [ "$FORCE" = 0 ]; then
   fi
 fi
 
-export E2E_RADUR="$RADUR" E2E_PROGRAMS="$PROGRAMS" E2E_WORK="$WORK" \
+if [ -n "$KEEP" ]; then
+  LOG_HINT="see the radur.log under $WORK"
+else
+  LOG_HINT="keep the work files with -k DIR to see radur's log"
+fi
+
+export E2E_LOG_HINT="$LOG_HINT" E2E_RADUR="$RADUR" E2E_PROGRAMS="$PROGRAMS" E2E_WORK="$WORK" \
        E2E_PRELUDE="$SRCDIR/tests/prelude" E2E_GCC_FLAGS="$GCC_FLAGS" \
        E2E_HAVE_GCC="$HAVE_GCC" E2E_LEVELS="$LEVELS" E2E_TIMEOUT="$TIMEOUT" \
        E2E_REF_ONLY="$REF_ONLY" E2E_BLESS="$BLESS"
