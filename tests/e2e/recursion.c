@@ -50,6 +50,15 @@ long sumdown(long n) {
   return here + rest;
 }
 
+// Recursion through eight parameters, rotated at each level, so the
+// arguments beyond the registers travel on the stack.
+long rot8(long n, long a, long b, long c, long d, long e, long f, long g) {
+  if (n == 0) {
+    return a + b * 2 + c * 3 + d * 4 + e * 5 + f * 6 + g * 7;
+  }
+  return rot8(n - 1, g, a, b, c, d, e, f + n) + n;
+}
+
 int main() {
   long i;
   for (i = 0; i < 15; i++) {
@@ -71,6 +80,8 @@ int main() {
   WriteLong(gcd(0, 9));
   WriteLong(gcd(-12, 18));
   WriteLine();
+  WriteLong(rot8(10, 1, 2, 3, 4, 5, 6, 7));
+  WriteLong(rot8(3, -1, -2, -3, -4, -5, -6, -7));
   WriteLong(depth(5000));
   WriteLong(sumdown(100));
   WriteLine();
