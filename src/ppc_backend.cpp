@@ -1,5 +1,1178 @@
-// PowerPC back end (placeholder).
+// PowerPC back end: turns the coloured IR into one GNU assembler file for
+// 32-bit big-endian PowerPC Linux.
+//
+// Requires of the IR: phi functions removed (deleted), every value that is
+// used coloured in `reg` (0..14 registers r16..r30, 15 and up spill slots,
+// -1 for a value nothing reads), `regs_used` set on every procedure's entry
+// block, blocks numbered in layout order.  Assigns `bss_offset` of globals
+// and of local arrays and structs.
+//
+// The text of one procedure is gathered in a buffer before it is written,
+// so that conditional branches, which reach only +-32 KB, can be turned
+// into an inverted branch around an unconditional `b` when the procedure
+// is too long for them.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "backends.h"
 #include "globals.h"
+#include "scanner.h"
 
-void zukDumpPPC(FILE *) {}
+namespace {
+
+// Roles in which an instruction names a node; a spilled node is named r8
+// as a result, r9 as first operand and r10 as second operand.
+enum { kResult, kFirst, kSecond };
+
+const unsigned kRegMask = 0x7FFF0000;      // r16..r30 carry the colours
+const unsigned kUsedRegMask = 0x7FFF0000;  // saved by every procedure
+const int kSaveArea = 64;                  // link register + r16..r30
+
+// A procedure longer than this many instructions gets the long form of
+// conditional branches (a branch displacement is 16 bits of words).
+const int kShortBranchLimit = 8000;
+
+int reg_table[32];
+int reg_count;
+int stack_local_size;
+int param_num;
+int writelong_used, readlong_used, writeline_used, mod_used;
+int spill_regs;
+std::string current_fname;
+
+// Bytes of argument words pushed for the call being written; every
+// r1-relative offset adds them until the call gives the space back.
+int pushed_bytes;
+
+FILE *out_file;
+std::string text;       // the procedure being written
+int cond_branches;      // conditional branches in `text`
+
+// Parameters of each procedure (by entry block) and the arrays and structs
+// of each level, in symbol-list order, gathered in one walk.
+std::unordered_map<Block, std::vector<Node>> params_of;
+std::unordered_map<int, std::vector<Node>> aggregates_of_level;
+
+// Appends formatted text to the procedure buffer.
+__attribute__((format(printf, 1, 2))) void put(const char *fmt, ...) {
+    char buf[256];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return;
+    if (n < (int)sizeof buf) {
+        text.append(buf, n);
+        return;
+    }
+    std::string big(n + 1, '\0');
+    va_start(ap, fmt);
+    vsnprintf(big.data(), n + 1, fmt, ap);
+    va_end(ap);
+    text.append(big.data(), n);
+}
+
+const char *InvertedBranch(const std::string &mnemonic) {
+    if (mnemonic == "beq") return "bne";
+    if (mnemonic == "bne") return "beq";
+    if (mnemonic == "blt") return "bge";
+    if (mnemonic == "bge") return "blt";
+    if (mnemonic == "ble") return "bgt";
+    return "ble";  // bgt
+}
+
+// Writes the buffer to the file.  Conditional branch lines start with a
+// marker byte; in a long procedure each becomes the inverted branch over
+// an unconditional `b`, which reaches +-32 MB.
+void Flush() {
+    long lines = 0;
+    for (char c : text)
+        if (c == '\n') lines++;
+    bool long_form = lines + cond_branches > kShortBranchLimit;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t mark = text.find('\x01', pos);
+        if (mark == std::string::npos) {
+            fwrite(text.data() + pos, 1, text.size() - pos, out_file);
+            break;
+        }
+        fwrite(text.data() + pos, 1, mark - pos, out_file);
+        size_t tab = text.find('\t', mark);
+        size_t end = text.find('\n', tab);
+        std::string mnemonic = text.substr(mark + 1, tab - mark - 1);
+        std::string target = text.substr(tab + 1, end - tab - 1);
+        if (long_form)
+            fprintf(out_file, "\t%s\t.+8\t\t# far branch to %s\n\tb\t%s\n",
+                    InvertedBranch(mnemonic), target.c_str(), target.c_str());
+        else
+            fprintf(out_file, "\t%s\t%s\n", mnemonic.c_str(), target.c_str());
+        pos = end + 1;
+    }
+    text.clear();
+    cond_branches = 0;
+}
+
+[[noreturn]] void Fail(const char *message) {
+    Flush();
+    fflush(out_file);
+    zukError(message);
+}
+
+bool IsConst(Node n) { return n && n->mode == CSGConst; }
+
+bool IsAggregate(Type t) {
+    return t && (t->form == CSGArray || t->form == CSGStruct);
+}
+
+// A variable node that stands for the memory of an array or struct: its
+// address is the value (a parameter is a value in a register instead).
+bool IsAggregateVar(Node n) {
+    return n && n->mode == CSGVar && n->master == n && !n->parameter &&
+           IsAggregate(n->type);
+}
+
+// The innermost element type of an array type.
+Type ElementType(Type t) {
+    while (t && t->form == CSGArray && t->base) t = t->base;
+    return t;
+}
+
+// Whether `initial_data` holds text (a string initialiser) rather than a
+// 4-byte number: strings are the only initialisers inside procedures, and
+// at file level a string initialises a char array.
+bool HasTextData(Node v) {
+    if (v->lev != 0) return true;
+    if (!v->type || v->type->form != CSGArray) return false;
+    Type e = ElementType(v->type);
+    return e && e->form == CSGChar;
+}
+
+// --- Emitting operations ------------------------------------------------
+
+// Splits an offset into the high part for addis and the low part that a
+// 16-bit signed field takes.
+void SplitOffset(int off, int *ha, int *lo) {
+    *ha = (int)(((long long)off + 0x8000) >> 16);
+    *lo = (int)((long long)off - ((long long)*ha << 16));
+}
+
+bool FitsSigned16(long long v) { return v >= -32768 && v <= 32767; }
+
+// "\t<op>\t<reg>,<off>(<base>)<tail>"; an offset beyond the 16-bit field
+// is reached through `tmp` (addis of the high part first).
+void MemAccess(const char *op, int reg, int base, int off, int tmp,
+               const char *tail) {
+    if (FitsSigned16(off)) {
+        put("\t%s\t%i,%i(%i)%s", op, reg, off, base, tail);
+        return;
+    }
+    int ha, lo;
+    SplitOffset(off, &ha, &lo);
+    put("\taddis\t%i,%i,%i\n", tmp, base, ha);
+    put("\t%s\t%i,%i(%i)%s", op, reg, lo, tmp, tail);
+}
+
+// Moves the stack pointer by `amount` bytes down (negative) or up, with the
+// comment `tail`; amounts beyond the immediate field take an addis first.
+void StackAdjust(bool down, int amount, const char *tail) {
+    long long delta = down ? -(long long)amount : amount;
+    if (FitsSigned16(delta)) {
+        put("\taddi\t1,1,%s%i%s", down ? "-" : "", amount, tail);
+        return;
+    }
+    int ha, lo;
+    SplitOffset((int)delta, &ha, &lo);
+    put("\taddis\t1,1,%i\n", ha);
+    put("\taddi\t1,1,%i%s", lo, tail);
+}
+
+int SpillOffset(Node n) {
+    return stack_local_size + 4 * (n->reg - reg_count) + pushed_bytes;
+}
+
+int zukPPCGetReg(Node n, int role) {
+    if (!n || n->reg < 0) return -1;
+    if (n->reg >= reg_count) return role == kResult ? 8 : role == kFirst ? 9 : 10;
+    return reg_table[n->reg];
+}
+
+void zukPPCLoadSpill(Node n, int role) {
+    if (!n || n->reg < reg_count) return;
+    MemAccess("lwz", role == kSecond ? 10 : 9, 1, SpillOffset(n), 12, "\n");
+}
+
+void zukPPCStoreSpill(Node n) {
+    if (!n || n->reg < reg_count) return;
+    MemAccess("stw", 8, 1, SpillOffset(n), 12, "\n");
+}
+
+void zukPPCLoadConst(int reg, int val) {
+    if (val >= -32767 && val <= 32766) {
+        put("\tli\t%i,%i\t\t# Move %i into r%i\n", reg, val, val, reg);
+        return;
+    }
+    unsigned u = (unsigned)val;
+    put("\t# Loading constant %i into r%i\n", val, reg);
+    put("\tlis\t%i,%u\t\t# Load high 16 bits\n", reg, u >> 16);
+    put("\tori\t%i,%i,%u\t\t# Add in low 16 bits\n", reg, reg, u & 0xFFFF);
+}
+
+void zukPPCMoveReg(int dest, int src) {
+    put("\tmr\t%i,%i\t\t# Move r%i -> r%i\n", dest, src, src, dest);
+}
+
+void zukPPCPrintReg(Node n) {
+    if (!n) {
+        put("ERROR! Null register!\n");
+        return;
+    }
+    if (n->reg >= 0) {
+        put("$%i", n->reg >= reg_count ? 8 : reg_table[n->reg]);
+        return;
+    }
+    switch (n->mode) {
+    case CSGConst: put("%i", n->val); return;
+    case CSGInstr: put("(%i)", n->line_number); return;
+    case CSGFld: put("%soffs", n->name); return;
+    case CSGPtr: put("%sbase", n->name + 1); return;
+    case CSGVar:
+        put("%s^%i", n->master ? n->master->name : n->name,
+            n->current ? n->current->line_number : 0);
+        return;
+    case CSGJmp:
+        // A jump node without a block names a procedure by its name.
+        if (n->jump_target) put("BB%i", n->jump_target->num);
+        else put("%s", n->name);
+        return;
+    default:
+        if (n->master && n->master != n && n->master->mode == CSGVar)
+            put("%s^%i", n->master->name,
+                n->current ? n->current->line_number : 0);
+        else
+            put("%s", n->name);
+    }
+}
+
+// Address of variable V (no pointer node at hand): its data label, its
+// place in the uninitialised data area or its place in the frame.
+void AddressOfVar(int reg, Node v) {
+    if (v->initial_data) {
+        if (v->lev == 0) {
+            put("\tlis\t%i,%s@ha\t\t# Load address of %s\n", reg, v->name, v->name);
+            put("\taddi\t%i,%i,%s@l\n", reg, reg, v->name);
+        } else {
+            put("\tlis\t%i,_l%i_%s@ha\t\t# Load address of %s\n", reg, v->lev,
+                v->name, v->name);
+            put("\taddi\t%i,%i,_l%i_%s@l\n", reg, reg, v->lev, v->name);
+        }
+        return;
+    }
+    bool global = v->lev == 0;
+    long long off = (long long)v->bss_offset + (global ? 0 : pushed_bytes);
+    if (off > 32767) {
+        zukPPCLoadConst(13, (int)off);
+        if (global) put("\tadd\t%i,14,13\t# (%s - __bss_begin) \n", reg, v->name);
+        else put("\tadd\t%i,1,13\t# (%s on stack) \n", reg, v->name);
+    } else if (global) {
+        put("\taddi\t%i,14,%i\t\t# Offset of ^%s in bss\n", reg, (int)off, v->name);
+    } else {
+        put("\taddi\t%i,1,%i\t# Offset of ^%s\n", reg, (int)off, v->name);
+    }
+}
+
+// Brings a read operand into a register and returns its number.  Values
+// with a colour follow the usual reload; constants and the other operand
+// kinds that the front end or the optimiser may leave (field offsets,
+// addresses of arrays, an uninitialised version without a colour) are
+// materialised in the role's scratch register, so no line names -1.
+int Operand(Node n, int role) {
+    int scratch = role == kSecond ? 10 : 9;
+    if (n && n->reg >= 0) {
+        zukPPCLoadSpill(n, role);
+        return zukPPCGetReg(n, role);
+    }
+    if (n && (n->mode == CSGConst || n->mode == CSGFld)) {
+        zukPPCLoadConst(scratch, n->val);
+        return scratch;
+    }
+    if (n && n->mode == CSGPtr && n->current) {
+        AddressOfVar(scratch, n->current);
+        return scratch;
+    }
+    if (IsAggregateVar(n)) {
+        AddressOfVar(scratch, n);
+        return scratch;
+    }
+    if (n && n->mode == CSGVar && n->master == n && n->lev == 0 &&
+        !n->parameter && n->type) {
+        // A global scalar used without its load: read it from memory.
+        const char *op = n->type->size == 1 ? "lbz" : n->type->size == 2 ? "lhz" : "lwz";
+        if (n->initial_data) {
+            put("\tlis\t%i,%s@ha\n", scratch, n->name);
+            put("\t%s\t%i,%s@l(%i)\n", op, scratch, n->name, scratch);
+        } else {
+            MemAccess(op, scratch, 14, n->bss_offset, scratch, "\n");
+        }
+        return scratch;
+    }
+    // A value that nothing defined (a variable read before any
+    // assignment): zero.
+    put("\tli\t%i,0\t\t# undefined value\n", scratch);
+    return scratch;
+}
+
+// --- Instruction selection ----------------------------------------------
+
+int Wrap(long long v) { return (int)(unsigned)(unsigned long long)v; }
+
+int FoldArithmetic(int op, int a, int b) {
+    switch (op) {
+    case zukAdd:
+    case zukAdda: return Wrap((long long)a + b);
+    case zukSub: return Wrap((long long)a - b);
+    case zukMul: return Wrap((long long)a * b);
+    case zukAnd: return a & b;
+    case zukOr: return a | b;
+    default: return a ^ b;
+    }
+}
+
+// Division as divw does it where that is defined; a zero divisor and the
+// one overflowing quotient give 0 and the dividend (the hardware leaves
+// them undefined).
+int FoldDiv(int a, int b) {
+    if (b == 0) return 0;
+    if (b == -1) return Wrap(-(long long)a);
+    return a / b;
+}
+
+int FoldMod(int a, int b) {
+    if (b == 0 || b == -1) return 0;
+    return a % b;
+}
+
+// slw and sraw take the count modulo 64; counts of 32 and more shift
+// everything out.
+int FoldShift(int op, int a, int b) {
+    int count = b & 63;
+    if (op == zukLshift) return count >= 32 ? 0 : (int)((unsigned)a << count);
+    if (count >= 32) return a < 0 ? -1 : 0;
+    return a >> count;
+}
+
+bool ImmediateFits(int op, int v) {
+    switch (op) {
+    case zukSub: return v >= -32767 && v <= 32767;
+    // andi., ori and xori take an unsigned field: no negative constants.
+    case zukAnd:
+    case zukOr:
+    case zukXor: return v >= 0 && v <= 32767;
+    default: return v >= -32768 && v <= 32767;
+    }
+}
+
+// R = X op K for a constant (or field offset) K.
+void ArithmeticImmediate(const char *regular, const char *immediate, int op,
+                         Node n, Node x, int k, bool field) {
+    int r = zukPPCGetReg(n, kResult);
+    if (!ImmediateFits(op, k)) {
+        zukPPCLoadConst(13, k);
+        int xr = Operand(x, kFirst);
+        // subf subtracts its second register from its third.
+        if (op == zukSub) put("\t%s\t%i,%i,%i\t\t", regular, r, 13, xr);
+        else put("\t%s\t%i,%i,%i\t\t", regular, r, xr, 13);
+    } else {
+        int xr = Operand(x, kFirst);
+        put("\t%s\t%i,%i,%i\t\t", immediate, r, xr, k);
+    }
+    if (field) put("# Field offset");
+    put("\n");
+    zukPPCStoreSpill(n);
+}
+
+void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
+    Node x = n->x, y = n->y;
+    int op = n->op;
+    int r = zukPPCGetReg(n, kResult);
+    if (IsConst(x) && IsConst(y)) {
+        zukPPCLoadConst(r, FoldArithmetic(op, x->val, y->val));
+        zukPPCStoreSpill(n);
+        return;
+    }
+    if (IsConst(x)) {
+        if (op == zukSub) {
+            // K - Y as -(Y + -K).
+            int neg_k = Wrap(-(long long)x->val);
+            ArithmeticImmediate("add", "addi", zukAdd, n, y, neg_k, false);
+            zukPPCLoadSpill(n, kFirst);
+            put("\tneg\t%i,%i\n", r, zukPPCGetReg(n, kFirst));
+            zukPPCStoreSpill(n);
+            return;
+        }
+        std::swap(x, y);  // the other operations commute
+    }
+    if (IsConst(y) || (y && y->mode == CSGFld)) {
+        ArithmeticImmediate(regular, immediate, op, n, x, y->val,
+                            y->mode == CSGFld);
+        return;
+    }
+    if (op == zukSub) {
+        int yr = Operand(y, kFirst);
+        int xr = Operand(x, kSecond);
+        put("\t%s\t%i,%i,%i\t\t", regular, r, yr, xr);
+    } else {
+        int xr = Operand(x, kFirst);
+        int yr = Operand(y, kSecond);
+        put("\t%s\t%i,%i,%i\t\t", regular, r, xr, yr);
+    }
+    put("\n");
+    zukPPCStoreSpill(n);
+}
+
+void ConditionalBranch(const char *mnemonic, Block target) {
+    text += '\x01';
+    put("%s\tBB%i\n", mnemonic, target->num);
+    cond_branches++;
+}
+
+void zukPPCbranch(const char *mnemonic, Node n) {
+    Node x = n->x, y = n->y;
+    if (IsConst(x) && IsConst(y)) {
+        int a = x->val, b = y->val;
+        bool taken = false;
+        switch (n->op) {
+        case zukBeq: taken = a == b; break;
+        case zukBneq: taken = a != b; break;
+        case zukBlt: taken = a < b; break;
+        case zukBle: taken = a <= b; break;
+        case zukBgt: taken = a > b; break;
+        default: taken = a >= b; break;
+        }
+        if (taken) {
+            if (!n->jump_target) Fail("Missing Jump Target!");
+            put("\tb\tBB%i\t\t# Forcing branch due to %s %i %i\n",
+                n->jump_target->num, mnemonic, a, b);
+        } else {
+            put("\t# Uneccesary compare (%s %i %i) deleted!\n", mnemonic, a, b);
+        }
+        return;
+    }
+    if (IsConst(y)) {
+        if (FitsSigned16(y->val)) {
+            int xr = Operand(x, kFirst);
+            put("\tcmpi\t0,%i,%i\t\t", xr, y->val);
+        } else {
+            zukPPCLoadConst(13, y->val);
+            int xr = Operand(x, kFirst);
+            put("\tcmp\t0,%i,13\t\t", xr);
+        }
+    } else {
+        int xr = Operand(x, kFirst);  // a constant lands in r9
+        int yr = Operand(y, kSecond);
+        put("\tcmp\t0,%i,%i\t\t", xr, yr);
+    }
+    put("\n");
+    if (!n->jump_target) Fail("Missing Jump Target!");
+    ConditionalBranch(mnemonic, n->jump_target);
+}
+
+// Address form of zukAdd/zukAdda: pointer node X plus the base Y.
+void AddressForm(Node n) {
+    Node x = n->x;
+    Node v = x->current;
+    int r = zukPPCGetReg(n, kResult);
+    bool global = n->y == GP;
+    if (v->initial_data) {
+        if (global) {
+            put("\tlis\t%i,%s@ha\n", r, v->name);
+            put("\taddi\t%i,%i,%s@l\n", r, r, v->name);
+        } else {
+            put("\tlis\t%i,_l%i_%s@ha\n", r, v->lev, v->name);
+            put("\taddi\t%i,%i,_l%i_%s@l\n", r, r, v->lev, v->name);
+        }
+    } else {
+        long long off = (long long)v->bss_offset + (global ? 0 : pushed_bytes);
+        if (off > 32767) {
+            zukPPCLoadConst(13, (int)off);
+            if (global) put("\tadd\t%i,14,13\t# (%s - __bss_begin) \n", r, x->name + 1);
+            else put("\tadd\t%i,1,13\t# (%s on stack) \n", r, x->name + 1);
+        } else if (global) {
+            put("\taddi\t%i,14,%i\t\t# Offset of %s in bss\n", r, (int)off, x->name);
+        } else {
+            put("\taddi\t%i,1,%i\t# Offset of %s\n", r, (int)off, x->name);
+        }
+    }
+    zukPPCStoreSpill(n);
+}
+
+void Div(Node n) {
+    Node x = n->x, y = n->y;
+    int r = zukPPCGetReg(n, kResult);
+    if (IsConst(x) && IsConst(y)) {
+        zukPPCLoadConst(r, FoldDiv(x->val, y->val));
+    } else if (IsConst(y)) {
+        zukPPCLoadConst(13, y->val);
+        int xr = Operand(x, kFirst);
+        put("\tdivw\t%i,%i,%i\t\t", r, xr, 13);
+        put("\n");
+    } else {
+        int xr = Operand(x, kFirst);  // a constant dividend lands in r9
+        int yr = Operand(y, kSecond);
+        put("\tdivw\t%i,%i,%i\t\t", r, xr, yr);
+        put("\n");
+    }
+    zukPPCStoreSpill(n);
+}
+
+void Mod(Node n) {
+    Node x = n->x, y = n->y;
+    int r = zukPPCGetReg(n, kResult);
+    if (IsConst(x) && IsConst(y)) {
+        zukPPCLoadConst(r, FoldMod(x->val, y->val));
+        zukPPCStoreSpill(n);
+        return;
+    }
+    if (IsConst(y)) zukPPCLoadConst(3, y->val);
+    else zukPPCMoveReg(3, Operand(y, kFirst));
+    if (IsConst(x)) zukPPCLoadConst(4, x->val);
+    else zukPPCMoveReg(4, Operand(x, kFirst));
+    put("\tbl\t__mod\t# calculate mod\n");
+    zukPPCMoveReg(r, 3);
+    zukPPCStoreSpill(n);
+    mod_used++;
+}
+
+void Shift(Node n, const char *mnemonic) {
+    Node x = n->x, y = n->y;
+    int r = zukPPCGetReg(n, kResult);
+    if (IsConst(x) && IsConst(y)) {
+        zukPPCLoadConst(r, FoldShift(n->op, x->val, y->val));
+    } else if (IsConst(x)) {
+        zukPPCLoadConst(13, x->val);
+        int yr = Operand(y, kSecond);
+        put("\t%s\t%i,%i,%i\t\t", mnemonic, r, 13, yr);
+        put("\n");
+    } else {
+        int s;
+        if (IsConst(y)) {
+            zukPPCLoadConst(13, y->val);
+            s = 13;
+        } else {
+            s = Operand(y, kSecond);
+        }
+        int xr = Operand(x, kFirst);
+        put("\t%s\t%i,%i,%i\t\t", mnemonic, r, xr, s);
+        put("\n");
+    }
+    zukPPCStoreSpill(n);
+}
+
+const char *SizedOp(const char *byte, const char *half, const char *word, int size) {
+    return size == 1 ? byte : size == 2 ? half : word;
+}
+
+void Move(Node n) {
+    Node x = n->x, y = n->y;
+    int r = zukPPCGetReg(y, kResult);
+    if (x && x->mode == CSGPtr && x->current) {
+        AddressOfVar(r, x->current);
+        zukPPCStoreSpill(y);
+        return;
+    }
+    if (IsConst(x)) {
+        zukPPCLoadConst(r, x->val);
+        zukPPCStoreSpill(y);
+        return;
+    }
+    if (x && x->reg == y->reg) return;
+    int xr = Operand(x, kFirst);
+    put("\tmr\t%i,%i\t\t", r, xr);
+    put("\n");
+    zukPPCStoreSpill(y);
+}
+
+void Param(Node n) {
+    Node x = n->x;
+    int t;
+    if (param_num > 4) {
+        t = 13;
+        put("\taddi\t1,1,-%i\t\t# Allocate space on stack\n", 4);
+        pushed_bytes += 4;
+    } else {
+        t = param_num + 3;
+    }
+    if (IsConst(x)) {
+        zukPPCLoadConst(t, x->val);
+        put("# load %i into parameter %i", t, x->val);
+        put("\n");
+    } else if (IsAggregateVar(x)) {
+        AddressOfVar(t, x);  // an array or struct passes its address
+    } else {
+        int g = Operand(x, kFirst);
+        put("\tmr\t%i,%i\t# load r%i into parameter %i", t, g, g, param_num);
+        put("\n");
+    }
+    if (param_num > 4) put("\tstw\t%i,%i(%i)\n", 13, 0, 1);
+    param_num++;
+}
+
+void Call(Node n) {
+    put("\tbl\t");
+    zukPPCPrintReg(n->x);
+    put("\n");
+    // Only words actually pushed (arguments 6 and up) are given back.
+    if (param_num > 5) StackAdjust(false, 4 * (param_num - 5), "\t\t# Free space on stack\n");
+    pushed_bytes = 0;
+    if (n->reg >= 0) {
+        put("\tmr\t%i,3\t\t", zukPPCGetReg(n, kResult));
+        put("# Copy in result from function\n");
+        zukPPCStoreSpill(n);
+    }
+    param_num = 0;
+}
+
+void EarlyReturn(Node n) {
+    Node x = n->x;
+    if (x) {
+        if (IsConst(x)) zukPPCLoadConst(3, x->val);
+        else zukPPCMoveReg(3, Operand(x, kFirst));
+    }
+    put("\tb\t__%s_end\t# Early return\n", current_fname.c_str());
+}
+
+void Return() {
+    put("\n");
+    put("__%s_end:\n", current_fname.c_str());
+    if (stack_local_size != 0) {
+        char tail[96];
+        snprintf(tail, sizeof tail, "\t\t# Restoring %i bytes used by local vars\n",
+                 stack_local_size);
+        StackAdjust(false, stack_local_size, tail);
+        stack_local_size = 0;
+    }
+    if (spill_regs != 0) {
+        char tail[64];
+        snprintf(tail, sizeof tail, "\t\t# Free %i reg spill\n", spill_regs);
+        StackAdjust(false, 4 * spill_regs, tail);
+        spill_regs = 0;
+    }
+    put("\tlwz\t13,0(1)\t\t# Restore link register from stack\n");
+    put("\tmtlr\t13\t\t# Move r13 into link register\n");
+    put("\t# Restore regs we use\n");
+    int offset = 4;
+    for (int reg = 0; reg < 32; reg++) {
+        if (!(kUsedRegMask & (1u << reg))) continue;
+        put("\tlwz\t%i,%i(1)\t\t#\n", reg, offset);
+        offset += 4;
+    }
+    put("\taddi\t1,1,%i\t\t# Restore stack\n", kSaveArea);
+    put("\tblr\n\n");
+}
+
+void ProgramEnd() {
+    put("__%s_end:\n", current_fname.c_str());
+    put("\n\t#================================\n");
+    put("\t# Exit\n");
+    put("\t#================================\n\n");
+    put("\tli\t0,1\t\t# put the exit syscall number (1) in reg 0\n");
+    put("\tsc\t\t\t# and exit\n");
+}
+
+// Instructions whose only effect is their value: left out when nothing
+// holds that value.
+bool ValueOnly(int op) {
+    switch (op) {
+    case zukNeg: case zukAdd: case zukSub: case zukMul: case zukDiv:
+    case zukMod: case zukAdda: case zukLshift: case zukRshift: case zukAnd:
+    case zukOr: case zukXor: case zukNot: case zukBoolnot: case zukLoad:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char *BranchMnemonic(int op) {
+    switch (op) {
+    case zukBeq: return "beq";
+    case zukBneq: return "bne";
+    case zukBlt: return "blt";
+    case zukBle: return "ble";
+    case zukBgt: return "bgt";
+    default: return "bge";
+    }
+}
+
+void Instruction(Node n) {
+    int op = n->op;
+    if (ValueOnly(op) && n->reg < 0) return;
+    switch (op) {
+    case zukNeg:
+    case zukNot: {
+        int xr = Operand(n->x, kFirst);
+        put("\t%s\t%i,%i\t\t", op == zukNeg ? "neg" : "not",
+            zukPPCGetReg(n, kResult), xr);
+        put("\n");
+        zukPPCStoreSpill(n);
+        break;
+    }
+    case zukBoolnot: {
+        int r = zukPPCGetReg(n, kResult);
+        int xr = Operand(n->x, kFirst);
+        put("\tcmpwi\t7,%i,0\t\t# Check if int is zero\n", xr);
+        put("\tmfcr\t%i\t\t# Copy condition registers\n", r);
+        put("\trlwinm\t%i,%i,31,1\t#Shift and mask to see if result was 0\n", r, r);
+        zukPPCStoreSpill(n);
+        break;
+    }
+    case zukAdd:
+    case zukAdda:
+        if (n->x && n->x->mode == CSGPtr && n->x->current) AddressForm(n);
+        else zukPPCarithmetic("add", "addi", n);
+        break;
+    case zukSub: zukPPCarithmetic("subf", "subi", n); break;
+    case zukMul: zukPPCarithmetic("mullw", "mulli", n); break;
+    case zukAnd: zukPPCarithmetic("and", "andi.", n); break;
+    case zukOr: zukPPCarithmetic("or", "ori", n); break;
+    case zukXor: zukPPCarithmetic("xor", "xori", n); break;
+    case zukDiv: Div(n); break;
+    case zukMod: Mod(n); break;
+    case zukLshift: Shift(n, "slw"); break;
+    case zukRshift: Shift(n, "sraw"); break;
+    case zukLoad: {
+        int xr = Operand(n->x, kFirst);
+        put("%s", SizedOp("\tlbz", "\tlhz", "\tlwz", n->target_size));
+        put("\t%i,0(%i)\n", zukPPCGetReg(n, kResult), xr);
+        zukPPCStoreSpill(n);
+        break;
+    }
+    case zukStore:
+        if (!n->x) break;  // a value-less marker store
+        if (IsConst(n->x)) {
+            zukPPCLoadConst(13, n->x->val);
+            int yr = Operand(n->y, kFirst);
+            put("%s", SizedOp("\tstb", "\tsth", "\tstw", n->target_size));
+            put("\t13,0(%i)\n", yr);
+        } else {
+            int xr = Operand(n->x, kFirst);
+            int yr = Operand(n->y, kSecond);
+            put("%s", SizedOp("\tstb", "\tsth", "\tstw", n->target_size));
+            put("\t%i,0(%i)\n", xr, yr);
+        }
+        break;
+    case zukMove:
+        if (!n->y || n->y->reg < 0) break;  // nothing holds the copy
+        Move(n);
+        break;
+    case zukParam: Param(n); break;
+    case zukBsr: Call(n); break;
+    case zukEarlyRet: EarlyReturn(n); break;
+    case zukRet: Return(); break;
+    case zukBeq: case zukBneq: case zukBlt: case zukBle: case zukBgt:
+    case zukBge:
+        zukPPCbranch(BranchMnemonic(op), n);
+        break;
+    case zukBr:
+        put("\tb\t");
+        zukPPCPrintReg(n->x);
+        put("\n");
+        break;
+    case zukRead:
+        put("\tbl\tread_long\t# Read int from stdin\n");
+        if (n->reg >= 0) {
+            zukPPCMoveReg(zukPPCGetReg(n, kResult), 3);
+            zukPPCStoreSpill(n);
+        }
+        readlong_used++;
+        break;
+    case zukWrite:
+        if (IsConst(n->x)) zukPPCLoadConst(3, n->x->val);
+        else zukPPCMoveReg(3, Operand(n->x, kFirst));
+        put("\tbl\twrite_long\t# Print to stdout\n");
+        writelong_used++;
+        break;
+    case zukWrl:
+        put("\tbl\twrite_line\t# Write lf to stdout\n");
+        writeline_used++;
+        break;
+    case zukHCF: ProgramEnd(); break;
+    default: put("\tEIEIO\n"); break;
+    }
+}
+
+// --- Procedures ---------------------------------------------------------
+
+void ProgramStart() {
+    put(".align 2\n");
+    put(".globl _start\n");
+    put("_start:\n\n");
+    put("\tlis\t14,__bss_begin@ha\t\t# Load BSS into r14\n");
+    put("\taddi\t14,14,__bss_begin@l\n");
+    param_num = 0;
+}
+
+void ProcedureHeader(Block b) {
+    Node proc = b->vars;
+    const char *name = proc ? proc->name : "";
+    if (b->prototype) {
+        put(".globl %s\n", name);
+        return;
+    }
+    put("\n%s:\n\n", name);
+    if (strncmp(name, "main", 5) == 0) put(".globl %s\n", name);
+
+    static const std::vector<Node> kNone;
+    auto found = params_of.find(b);
+    const std::vector<Node> &params = found == params_of.end() ? kNone : found->second;
+    int num_params = (int)params.size();
+    auto param_name = [](Node p) { return p->master ? p->master->name : p->name; };
+
+    if (b->entry) {
+        ProgramStart();
+    } else {
+        for (int p = 0; p < num_params; p++)
+            put("# Parameter %i = %s\n", p, param_name(params[p]));
+        put("\taddi\t1,1,-%i\t\t# Allocate space on stack\n", kSaveArea);
+        put("\tmflr\t13\t\t# Move link register into r13\n");
+        put("\tstw\t13,0(1)\t\t# Store link register onto stack\n\n");
+        put("\t# Backup regs we use\n");
+        int offset = 4;
+        for (int reg = 0; reg < 32; reg++) {
+            if (!(kUsedRegMask & (1u << reg))) continue;
+            put("\tstw\t%i,%i(1)\t\t#\n", reg, offset);
+            offset += 4;
+        }
+        put("\t\t# Move %i params into proper registers\n", num_params);
+        // Parameters kept in spill slots are stored once the slots exist,
+        // below; the others go to their registers now.
+        for (int p = 0; p < num_params; p++) {
+            Node param = params[p];
+            int r = zukPPCGetReg(param, kResult);
+            if (r == -1 || param->reg >= reg_count) continue;
+            if (p <= 4) {
+                put("\tmr\t%i,%i\t# %s\n", r, p + 3, param_name(param));
+            } else {
+                char tail[64];
+                snprintf(tail, sizeof tail, "\t# %s\n", param_name(param));
+                MemAccess("lwz", r, 1, 4 * (num_params - p - 1) + kSaveArea, 12, tail);
+            }
+        }
+        put("\n");
+        param_num = 0;
+    }
+    pushed_bytes = 0;
+
+    current_fname = "BB" + std::to_string(b->num);
+    put("# Registers used by this proc: %i, Regs available: %i\n", b->regs_used,
+        reg_count);
+    if (b->regs_used >= reg_count) {
+        spill_regs = b->regs_used - reg_count;
+        char tail[64];
+        snprintf(tail, sizeof tail, "\t\t# Allocate room for %i reg spill\n", spill_regs);
+        StackAdjust(true, 4 * spill_regs, tail);
+    } else {
+        spill_regs = 0;
+    }
+    put("# Scanning for vars in level %i\n", b->level);
+    auto locals = aggregates_of_level.find(b->level);
+    if (locals != aggregates_of_level.end()) {
+        for (Node v : locals->second) {
+            put("# Found %s Size %i\n", v->name, v->type->size);
+            v->bss_offset = stack_local_size;
+            stack_local_size += v->type->size;
+        }
+    }
+    if (stack_local_size != 0) {
+        char tail[96];
+        snprintf(tail, sizeof tail, "\t\t# Allocate %i bytes on stack for local vars\n",
+                 stack_local_size);
+        StackAdjust(true, stack_local_size, tail);
+    }
+
+    if (b->entry) return;
+    // The spilled parameters, now that their slots exist: the pushed words
+    // lie above the save area, the spill slots and the locals.
+    int frame = kSaveArea + 4 * spill_regs + stack_local_size;
+    for (int p = 0; p < num_params; p++) {
+        Node param = params[p];
+        if (param->reg < reg_count) continue;
+        char tail[64];
+        snprintf(tail, sizeof tail, "\t# %s\n", param_name(param));
+        if (p <= 4) {
+            MemAccess("stw", p + 3, 1, SpillOffset(param), 12, tail);
+        } else {
+            MemAccess("lwz", 8, 1, 4 * (num_params - p - 1) + frame, 12, tail);
+            zukPPCStoreSpill(param);
+        }
+    }
+}
+
+const char *KindName(int kind) {
+    switch (kind) {
+    case blockDefault: return "Default!";
+    case blockIf: return "If!";
+    case blockThen: return "Then!";
+    case blockElse: return "Else!";
+    case blockIfJoin: return "If Join!";
+    case blockWhileHead: return "WhileHead!";
+    case blockWhileBody: return "WhileBody!";
+    case blockWhileJoin: return "WhileJoin!";
+    case blockProc: return "BlockProc!";
+    case blockReturnProc: return "ReturnFromProc!";
+    default: return "Unknown!";
+    }
+}
+
+void BlockHeader(Block b) {
+    put("# *** block %i", b->num);
+    const char *captions[] = {"  fail ", "  branch ", "  rdom ", "  dsc ", "  next ", "  link "};
+    Block targets[] = {b->fail, b->branch, b->rdom, b->dsc, b->next, b->link};
+    for (int i = 0; i < 6; i++) {
+        if (targets[i]) put("%s%i", captions[i], targets[i]->num);
+        else put("%s-", captions[i]);
+    }
+    put("  Type: %s\n", KindName(b->kind));
+    put("BB%i:\n", b->num);
+}
+
+// Writes text for `.asciz`: the bytes stay exactly the stored ones.
+void EscapedText(FILE *fff, const char *s) {
+    for (const unsigned char *p = (const unsigned char *)s; *p; p++) {
+        if (*p == '\\' || *p == '"') fprintf(fff, "\\%c", *p);
+        else if (*p < 0x20 || *p >= 0x7F) fprintf(fff, "\\%03o", *p);
+        else fputc(*p, fff);
+    }
+}
+
+void InitialisedData(FILE *fff, Node v) {
+    int size = v->type ? v->type->size : 4;
+    if (HasTextData(v)) {
+        if (!v->type || v->type->form != CSGArray) return;  // no storage
+        const char *s = (const char *)v->initial_data;
+        if (v->lev == 0) fprintf(fff, "%s: .asciz \"", v->name);
+        else fprintf(fff, "_l%i_%s: .asciz \"", v->lev, v->name);
+        EscapedText(fff, s);
+        fprintf(fff, "\"\n");
+        long used = (long)strlen(s) + 1;
+        if (size > used) fprintf(fff, "\t.zero %li\n", size - used);
+        return;
+    }
+    int value;
+    memcpy(&value, v->initial_data, sizeof value);
+    bool scalar = v->type && !IsAggregate(v->type);
+    if (scalar && size == 1) {
+        fprintf(fff, "%s: .byte %i\n", v->name, value & 0xFF);
+    } else if (scalar && size == 2) {
+        fprintf(fff, "%s: .short %i\n", v->name, (int)(short)value);
+    } else {
+        fprintf(fff, "%s: .int %i\n", v->name, value);
+        if (size > 4) fprintf(fff, "\t.zero %i\n", size - 4);
+    }
+}
+
+}  // namespace
+
+// --- Code library -------------------------------------------------------
+
+void zukPPCWriteLong(FILE *fff) {
+    static const char *const lines[] = {
+        "\n\t#===================\n",
+        "\t# write_long        \n",
+        "\t#===================\n",
+        "\t# Writes a signed integer to stdout\n\n",
+        "write_long:\n",
+        "\taddi\t1,1,-16\t\t# Allocate space on stack\n",
+        "\tmr\t4,1\t\t# Copy stack pointer to r4\n",
+        "\tmr\t8,3\t\t# Copy value we are printing to r8\n",
+        "\tli\t10,10\t\t# load 10 into r10\n",
+        "\tli\t5,1\t\t# load the count variable\n",
+        "\tcmpwi\t3,0\t\t# Is the value we are dividing <0 ?\n",
+        "\tbge\tdiv_by_10\t# If not skip ahead\n",
+        "\tneg\t3,3\t\t# If negative we want to print the 2s complement\n",
+        "div_by_10:\n",
+        "\tdivw\t6,3,10\t\t# divide r3 by 10 and put result into r6\n",
+        "\tmullw\t7,6,10\t\t# find remainder.  1st q*dividend\n",
+        "\tsubf\t7,7,3\t\t# then subtract from original = R\n",
+        // -2147483648 stays negative after neg: its remainders are <= 0.
+        "\tcmpwi\t7,0\t\t# Is the remainder <0 (only for -2147483648) ?\n",
+        "\tbge\tdigit_ok\t# If not skip ahead\n",
+        "\tneg\t7,7\t\t# The digit is the negated remainder\n",
+        "digit_ok:\n",
+        "\taddi\t7,7,0x30\t# convert remainder to ascii\n",
+        "\tstbu\t7,-1(4)\t\t# Store to backwards buffer\n",
+        "\tmr\t3,6\t\t# move Quotient as new dividend\n",
+        "\taddi\t5,5,1\t\t# Update length info\n",
+        "\tcmpwi\t6,0\t\t# was quotient zero?\n",
+        "\tbne\tdiv_by_10\t# if not keep dividing\n",
+        "\tcmpwi\t8,0\t\t# was the original negative?\n",
+        "\tbge\twrite_out\t# if not skip ahead\n",
+        "\taddi\t5,5,1\t\t# Adding an extra char\n",
+        "\tli\t7,'-'\t\t# It's a minus sign\n",
+        "\tstbu\t7,-1(4)\t\t# Store it with the rest\n",
+        "write_out:\n",
+        "\tli\t7,' '\t\t# Load a space into r7\n",
+        "\tstbu\t7,-1(4)\t\t# Save space to end of our buffer\n",
+        "\tli\t0,4\t\t# put write syscall(4) into r0\n",
+        "\tli\t3,1\t\t# write to stdout(1)\n",
+        "\tsc\t\t\t# syscall\n",
+        "\taddi\t1,1,16\t\t# Restore stack\n",
+        "\tblr\t\t\t# return from subroutine\n\n",
+    };
+    for (const char *line : lines) fputs(line, fff);
+}
+
+void zukPPCReadLong(FILE *fff) {
+    static const char *const lines[] = {
+        "\t#===================\n",
+        "\t# read_long\n",
+        "\t#===================\n",
+        "\t# Reads a signed integer\n",
+        "\t# Ends at a linefeed or at the end of input; skips other bytes\n\n",
+        "read_long:\n",
+        "\taddi\t1,1,-16\t\t# Allocate space on stack\n",
+        "\tmr\t4,1\t\t# move buff pointer to stack\n",
+        "\tli\t8,0\t\t# clear result\n",
+        "\tli\t7,0\t\t# clear negative flag\n\n",
+        "read_loop:\n",
+        "\tstw\t4,4(1)\t# reg 4-8 Caller saved?\n",
+        "\tstw\t8,8(1)\n",
+        "\tstw\t7,12(1)\n",
+        "\tli\t3,0\t\t# STDIN = 0\n",
+        "\tli\t0,3\t\t# read syscall (3)\n",
+        "\tli\t5,1\t\t# We want 1 char\n",
+        "\tsc\t\t\t# call the syscall\n",
+        "\tlwz\t7,12(1)\t# Restore syscall trashed regs\n",
+        "\tlwz\t4,4(1)\n",
+        "\tlwz\t8,8(1)\n",
+        "\tbso\tread_done\t\t# a failed read ends the number\n",
+        "\tcmpwi\t3,1\t\t# did we get a byte?\n",
+        "\tbne\tread_done\t\t# if not, the input has ended\n",
+        "\tlbz\t6,0(4)\t\t# load in byte we read\n\n",
+        "\tcmpwi\t6,'\\n'\t\t# are we a linefeed?\n",
+        "\tbeq\tread_done\t\t# if so, we are done\n\n",
+        "check_minus:\n",
+        "\tcmpwi\t6,'-'\t\t# are we \"minus\"\n",
+        "\tbne\tnot_minus\t\t# if not we are a number\n",
+        "\tli\t7,1\t\t# set negative flag\n",
+        "\tb\tread_loop\n\n",
+        "not_minus:\n",
+        "\tcmpwi\t6,'0'\t\t# below the digits?\n",
+        "\tblt\tread_loop\t\t# then skip the byte\n",
+        "\tcmpwi\t6,'9'\t\t# above the digits?\n",
+        "\tbgt\tread_loop\t\t# then skip the byte\n",
+        "\tsubi\t6,6,0x30\t\t# convert from ASCII\n",
+        "\tmulli\t8,8,10\t\t# multiply value by 10\n",
+        "\tadd\t8,8,6\t\t# add in new digit\n",
+        "\tb\tread_loop\n\n",
+        "read_done:\n",
+        "\tcmpwi\t7,1\t\t# are we negative\n",
+        "\tbne\tread_result\t\t# if not move ahead\n",
+        "\tneg\t8,8\t\t# negate our value\n\n",
+        "read_result:\n",
+        "\tmr\t3,8\t\t# move to return value\n",
+        "\taddi\t1,1,16\t\t# restore stack\n",
+        "\tblr\t\t\t# return\n\n",
+    };
+    for (const char *line : lines) fputs(line, fff);
+}
+
+void zukPPCWriteLine(FILE *fff) {
+    static const char *const lines[] = {
+        "\n\t#===================\n",
+        "\t# write_line        \n",
+        "\t#===================\n",
+        "\t# Writes a linefeed to stdout\n\n",
+        "write_line:\n",
+        "\taddi\t1,1,-4\t\t# Allocate space on stack\n",
+        "\tlis\t3,0x0a00\t# Move linefeed into r3\n",
+        "\tstw\t3,0(1)\t\t# Store linefeed onto stack\n",
+        "\tmr\t4,1\t\t# Point r4 to linefeed\n",
+        "\tli\t0,4\t\t# put write syscall(4) into r0\n",
+        "\tli\t3,1\t\t# put stdout into r3\n",
+        "\tli\t5,1\t\t# print one character\n",
+        "\tsc\t\t\t# Do syscall\n",
+        "\taddi\t1,1,4\t\t# Restore stack\n",
+        "\tblr\t\t\t# Return\n\n",
+    };
+    for (const char *line : lines) fputs(line, fff);
+}
+
+void zukPPCMod(FILE *fff) {
+    static const char *const lines[] = {
+        "\n\t#===================\n",
+        "\t# zuk_mod        \n",
+        "\t#===================\n",
+        "__mod:\n",
+        "\tdivw   13,4,3\n",
+        "\tmullw  13,3,13\n",
+        "\tsubf   3,13,4\n",
+        "\tblr\t\t\t# Return\n\n",
+    };
+    for (const char *line : lines) fputs(line, fff);
+}
+
+// --- The file -----------------------------------------------------------
+
+void zukDumpPPC(FILE *fff) {
+    out_file = fff;
+    text.clear();
+    cond_branches = 0;
+    stack_local_size = 0;
+    param_num = 0;
+    pushed_bytes = 0;
+    spill_regs = 0;
+    writelong_used = readlong_used = writeline_used = mod_used = 0;
+    params_of.clear();
+    aggregates_of_level.clear();
+
+    reg_count = 0;
+    for (int bit = 0; bit < 32; bit++)
+        if (kRegMask & (1u << bit)) reg_table[reg_count++] = bit;
+
+    // One walk over the symbol list: offsets of the uninitialised globals,
+    // and the parameters and frame variables of every procedure.
+    int bss_offset = 0;
+    for (Node n = globscope; n; n = n->next) {
+        if (n->mode != CSGVar) continue;
+        if (n->parameter && n->block) params_of[n->block].push_back(n);
+        if (n->lev == 0 && !n->initial_data && n->type) {
+            n->bss_offset = bss_offset;
+            put("# bss offset of %s is %i\n", n->name, bss_offset);
+            bss_offset += n->type->size;
+        }
+        if (IsAggregate(n->type)) aggregates_of_level[n->lev].push_back(n);
+    }
+
+    for (Block b = root_block; b; b = b->link) {
+        if (b->kind == blockProc) Flush();  // one procedure per buffer
+        BlockHeader(b);
+        if (b->kind == blockProc) ProcedureHeader(b);
+        for (Node n = b->first; n; n = n->next) {
+            if (!n->deleted) Instruction(n);
+            if (n == b->last) break;
+        }
+    }
+    Flush();
+
+    fputs("\n\t#===================\n", fff);
+    fputs("\t# CODE LIBRARY        \n", fff);
+    fputs("\t#===================\n", fff);
+    if (writelong_used) zukPPCWriteLong(fff);
+    if (readlong_used) zukPPCReadLong(fff);
+    if (writeline_used) zukPPCWriteLine(fff);
+    if (mod_used) zukPPCMod(fff);
+
+    // Alignment 1 keeps every area where its offset says.
+    fputs("#.bss\n", fff);
+    fputs(".lcomm __bss_begin,0\n", fff);
+    for (Node n = globscope; n; n = n->next)
+        if (n->mode == CSGVar && !n->initial_data && n->lev == 0 && n->type)
+            fprintf(fff, ".lcomm %s,%i,1\n", n->name, n->type->size);
+
+    fputs(".data\n", fff);
+    for (Node n = globscope; n; n = n->next)
+        if (n->mode == CSGVar && n->initial_data) InitialisedData(fff, n);
+}
