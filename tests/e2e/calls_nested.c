@@ -24,6 +24,8 @@ long next(long v) {
   return v + 1;
 }
 
+long slots[8];
+
 long gcd(long a, long b) {
   if (b == 0) {
     return a;
@@ -74,6 +76,15 @@ int main() {
     WriteLong(i);
   }
   WriteLong(steps);
+  WriteLine();
+  // Calls in subscripts, on both sides of an assignment.
+  for (i = 0; i < 4; i++) {
+    slots[inc(i)] = dbl(i) + slots[i];
+  }
+  for (i = 0; i < 8; i++) {
+    WriteLong(slots[i]);
+  }
+  WriteLong(slots[dbl(2)] + slots[add(1, 2)]);
   WriteLine();
   return 0;
 }

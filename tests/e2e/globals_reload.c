@@ -94,6 +94,15 @@ int main() {
   g = 2;
   g = 1;
   WriteLong(g + h);
+  // The condition's load of g must see what the call in the body stored.
+  g = 0;
+  c = 0;
+  while (g < 10) {
+    set_g(g + 3);
+    c++;
+  }
+  WriteLong(g);
+  WriteLong(c);
   WriteLine();
   return 0;
 }
