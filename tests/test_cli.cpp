@@ -485,6 +485,7 @@ TEST_F(Cli, LinkerCommand) {
         std::vector<std::string> ld_args;
     };
     const std::string odd = "x y;touch PWNED;$(touch PWNED2)";
+    const std::string long_lib(5000, 'q');  // no fixed buffer to overflow
     const std::vector<Case> cases = {
         {{"m.c"}, ld, {"-o", "m", "m.o", "-dynamic-linker", "/lib/ld.so.1"}},
         {{"-l", "m", "m.c"}, ld + "-lm",
@@ -493,6 +494,8 @@ TEST_F(Cli, LinkerCommand) {
          {"-o", "m", "m.o", "-dynamic-linker", "/lib/ld.so.1", "-lm"}},
         {{"-l", odd, "m.c"}, ld + "-l" + odd,
          {"-o", "m", "m.o", "-dynamic-linker", "/lib/ld.so.1", "-l" + odd}},
+        {{"-l", long_lib, "m.c"}, ld + "-l" + long_lib,
+         {"-o", "m", "m.o", "-dynamic-linker", "/lib/ld.so.1", "-l" + long_lib}},
     };
     for (const Case &c : cases) {
         CliResult r = Radur(c.args);
