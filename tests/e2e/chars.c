@@ -8,9 +8,7 @@ long after = 1;
 struct s {
   char c;
   long n;
-};
-
-struct s gs;
+} gs;
 
 int main() {
   char c;

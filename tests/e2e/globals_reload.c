@@ -7,8 +7,7 @@ long arr[4];
 struct pair {
   long a;
   long b;
-};
-struct pair p;
+} p;
 
 void set_g(long v) {
   g = v;

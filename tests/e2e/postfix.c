@@ -7,9 +7,7 @@ long arr[3];
 struct box {
   long n;
   long m;
-};
-
-struct box b;
+} b;
 
 int main() {
   long x;

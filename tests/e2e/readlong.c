@@ -8,9 +8,7 @@ long arr[3];
 struct pair {
   long a;
   long b;
-};
-
-struct pair pr;
+} pr;
 
 int main() {
   long n;

@@ -4,32 +4,28 @@
 struct point {
   long x;
   long y;
-};
+} origin;
 
 struct mixed {
   char tag;
   long value;
   char flag;
   int count;
-};
+} mx;
 
 struct rect {
   struct point lo;
   struct point hi;
-};
+} box;
 
 struct row {
   long id;
   long cells[4];
   char name[3];
-};
+} rows[3];
 
-struct point origin;
 struct point pts[5];
-struct mixed mx;
 struct mixed mxs[3];
-struct rect box;
-struct row rows[3];
 long guard = 4242;
 
 long area() {
