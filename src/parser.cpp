@@ -1,8 +1,1283 @@
-// Recursive-descent parser (placeholder).
+// Recursive-descent parser.  There is no syntax tree: every construct is
+// handed to the IR generator the moment it is recognised, and the SSA form
+// (versions, phi records) is built on the way.
+//
+// Convention: every routine is entered with `sym` holding the first token of
+// its construct and returns with `sym` holding the first token after it,
+// unless its comment says that a ";" is left for the next statement.
 #include "parser.h"
+
+#include <unistd.h>
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "globals.h"
 #include "ir_generator.h"
+#include "phi_functions.h"
 #include "scanner.h"
 
-void zukParse(const char *filename) { zukScannerInit(filename); }
+// ---------------------------------------------------------------------------
+// Parser state
+
+static int sym;                // the current token
+static int base_level = 0;     // procedure headings seen so far
+static int unique_string = 0;  // names string literals
+
+// Deep nesting must end in a message, not in a stack overflow.
+static const int kMaxNesting = 1000;
+static int expr_nesting = 0;
+static int stmt_nesting = 0;
+
+// Where a declarator stands decides whether a procedure may be declared
+// there, and whether a struct may be defined.
+enum DeclContext { atFileLevel, inProcLocals, inStructBody, inParameters };
+static DeclContext decl_context = atFileLevel;
+
+// Set while the step of a `for` is parsed: only simple statements there.
+static bool in_for_step = false;
+
+static void Expression(Node *x);
+static void Statement();
+static void StatementSequence();
+static void ProcedureDeclaration(const char *name);
+static void ConstantDeclaration(Node *list);
+static void IdentList(Node *list, Type type);
+static void TypeDeclaration(Type *type);
+
+// ---------------------------------------------------------------------------
+// Token reading, with recording and replay.
+//
+// The step of a `for` must run after the body, with the values the body
+// left, but it is written before it.  Its tokens (and the raw characters of
+// character constants) are recorded while the step is first parsed -- that
+// parse reports every error at the right line -- and replayed through Get()
+// and GetChar() into the body's last block.
+
+struct RecordedToken {
+    bool raw;            // a raw character read by GetChar()
+    int tok;             // token, or the character when raw
+    unsigned val;        // zukVal
+    char id[32];         // zukId
+    std::string text;    // zukString, for string tokens
+};
+
+static std::vector<RecordedToken> *recording = nullptr;
+static const std::vector<RecordedToken> *replaying = nullptr;
+static size_t replay_pos = 0;
+
+static const RecordedToken &NextReplayed(bool raw) {
+    if (replay_pos >= replaying->size() || (*replaying)[replay_pos].raw != raw)
+        zukError("for step could not be replayed");
+    return (*replaying)[replay_pos++];
+}
+
+static int Get() {
+    if (replaying) {
+        const RecordedToken &t = NextReplayed(false);
+        zukVal = t.val;
+        memcpy(zukId, t.id, sizeof zukId);
+        if (t.tok == zukTstring) {
+            snprintf(zukString, sizeof zukString, "%s", t.text.c_str());
+        }
+        return t.tok;
+    }
+    int tok = zukGetToken();
+    if (recording) {
+        RecordedToken t{false, tok, zukVal, {}, {}};
+        memcpy(t.id, zukId, sizeof t.id);
+        if (tok == zukTstring) t.text = zukString;
+        recording->push_back(std::move(t));
+    }
+    return tok;
+}
+
+static int GetChar() {
+    if (replaying) return NextReplayed(true).tok;
+    int c = zukGetChar();
+    if (recording) recording->push_back(RecordedToken{true, c, 0, {}, {}});
+    return c;
+}
+
+// String literals are symbols; the replay of a `for` step reuses the nodes
+// its first parse made instead of declaring them twice.
+static std::vector<Node> *strings_made = nullptr;
+static const std::vector<Node> *strings_reused = nullptr;
+static size_t strings_pos = 0;
+
+// ---------------------------------------------------------------------------
+// Saved versions.
+//
+// An else-part and a `for` body start from the versions the variables had
+// before the arm in front of them.  Only parser-made assignments to local
+// scalars (and the phi versions that result from them) change a variable's
+// current version, so each such assignment inside a construct logs the
+// version it replaces; restoring walks the log back to a mark.  This costs
+// the number of assignments made, not the size of the symbol list.
+
+struct saved_vars_type {
+    Node master;   // the variable
+    Node current;  // its current version before the logged assignment
+};
+
+struct saved_vars_master {
+    size_t vars_to_save;  // length of the log when the record was made
+};
+
+static std::vector<saved_vars_type> assignment_log;
+
+// Called before every assignment the parser makes to a variable.
+static void LogAssignment(Node var) {
+    if (current_depth > 0 && var->mode == CSGVar && var->lev != 0)
+        assignment_log.push_back({var->master, var->master->current});
+}
+
+// save_vars = a mark in the assignment log.
+static saved_vars_master save_vars() {
+    return saved_vars_master{assignment_log.size()};
+}
+
+// Undoes every assignment logged after the mark (the oldest entry of each
+// variable is applied last and wins).  The entries stay: an enclosing
+// construct may still have to go back past them.
+static void restore_vars(const saved_vars_master &saved) {
+    for (size_t i = assignment_log.size(); i > saved.vars_to_save; i--) {
+        const saved_vars_type &e = assignment_log[i - 1];
+        e.master->current = e.current;
+    }
+}
+
+// Once no construct is open nobody restores; the log can go.
+static void ForgetAssignmentsAtTopLevel() {
+    if (current_depth == 0) assignment_log.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Checks on values and targets.  An array or struct is not a value (an
+// array argument passes its address, see ExpList); a comparison yields a
+// branch, meaningful only as a condition.
+
+static bool IsAggregate(Node n) {
+    return n->type &&
+           (n->type->form == CSGArray || n->type->form == CSGStruct);
+}
+
+static bool IsBranch(Node n) {
+    return n->mode == CSGInstr && n->op >= zukBeq && n->op <= zukBge;
+}
+
+static void CheckNotNameOnly(Node n) {
+    switch (n->mode) {
+    case CSGProc:
+    case CSGSProc:
+        zukError("procedure used as a value");
+    case CSGTyp:
+        zukError("type name used as a value");
+    case CSGReg:
+    case CSGFld:
+    case CSGJmp:
+        zukError("name used as a value");
+    default:
+        break;
+    }
+    if (IsBranch(n)) zukError("comparison used as a value");
+}
+
+static void CheckValue(Node n) {
+    CheckNotNameOnly(n);
+    if (IsAggregate(n)) zukError("array or struct used as a value");
+}
+
+// The destination of an assignment, ReadLong, ++ or --: a scalar variable,
+// or (when `address_ok`) an element or field address, or (when `load_ok`)
+// a loaded element or field.
+static void CheckTarget(Node t, bool address_ok, bool load_ok) {
+    bool fits = t->mode == CSGVar ||
+                (t->mode == CSGInstr && address_ok &&
+                 (t->op == zukAdd || t->op == zukAdda)) ||
+                (t->mode == CSGInstr && load_ok && t->op == zukLoad);
+    if (!fits) zukError("cannot assign to a constant, procedure or type");
+    if (IsAggregate(t)) zukError("cannot assign to a whole array or struct");
+}
+
+// A condition: a comparison is used as it is; any other value is compared
+// with 0, as in C.  Leaves the conditional branch in the slot.
+static void MakeCondition(Node *cond) {
+    if (IsBranch(*cond)) return;
+    CheckValue(*cond);
+    Node zero = CSGMakeConstNode(cond, CSGlongType, 0);
+    CSGRelation(zukTneq, cond, &zero);
+}
+
+static Node One() { return CSGMakeConstNode(nullptr, CSGlongType, 1); }
+
+// Applies ++ or -- (`op` is zukTplus or zukTminus) to `target` and returns
+// the value before the change (`want_old`) or after it.  `target` is a
+// scalar variable, or the load of an element or field: its address is then
+// computed once, and the store goes there.  Prints `trace` (and reads the
+// next token when `read_token`) between computing and storing the new value.
+// With neither `want_old` nor `want_new` (the statement x++) no value is made.
+static Node Bump(Node target, int op, bool want_old, bool want_new,
+                 const char *trace, bool read_token) {
+    Node one = One();
+    Node old = nullptr, sum = target, dest = target;
+    if (target->mode == CSGInstr) {  // loaded element or field
+        dest = target->x;
+        dest->type = target->type;   // the store takes its size from here
+        old = target;
+    } else if (target->lev == 0) {   // global scalar
+        if (want_old) {
+            old = target;
+            CSGPrepareValue(&old);
+            sum = old;
+        }
+    } else {                         // local scalar: gets a new version
+        if (want_old) {
+            // The old version as a value of its own: later uses of the
+            // variable see the new one.
+            Node zero = CSGMakeConstNode(nullptr, CSGlongType, 0);
+            old = add_instruction(current_block, End, zukAdd, target, zero, 0);
+            old->type = target->type;
+        }
+        LogAssignment(target);
+    }
+    CSGOp2(op, &sum, &one);
+    printf("%s", trace);
+    if (read_token) sym = Get();
+    CSGStore(&dest, &sum);
+    if (want_old) return old;
+    if (!want_new) return nullptr;
+    if (target->type && target->type->form == CSGChar) {
+        // The new value is what a char holds: reduced to 0..255.
+        if (target->mode == CSGVar && target->lev != 0) return target;
+        Node mask = CSGMakeConstNode(nullptr, CSGlongType, 255);
+        return add_instruction(current_block, End, zukAnd, sum, mask, 0);
+    }
+    return sum;
+}
+
+// ---------------------------------------------------------------------------
+// Expressions
+
+// designator = identifier { "." identifier | "[" expression "]" }.
+// Entered with the variable's node in the slot, after its name.  Returns
+// with the variable itself (no selector), or the element or field: its
+// address when `load` is 0, else its value.
+static void DesignatorM(Node *x, int load) {
+    bool first = true;        // until the first selector
+    bool first_array = true;  // until the first subscript of a run
+    Type curr_type = nullptr;
+    Node offset = nullptr, old_offset = nullptr;
+    while (sym == zukTperiod || sym == zukTlbrak) {
+        if (sym == zukTperiod) {
+            if (first) {
+                curr_type = (*x)->type;
+                first = false;
+            }
+            sym = Get();
+            if (!(*x)->type || (*x)->type->form != CSGStruct)
+                zukError("struct type expected");
+            if (sym != zukTident) zukError("field identifier expected");
+            Node field = FindNode(&(*x)->type->fields, zukId);
+            sym = Get();
+            if (!field) zukError("unknown identifier 2");
+            int more = sym == zukTperiod || sym == zukTlbrak;
+            CSGField(x, &field, more ? 0 : load, &curr_type);
+            // Subscripts after a field start from the field's address,
+            // which already holds the earlier run's offset.
+            first_array = true;
+        } else {
+            sym = Get();
+            if (!(*x)->type || (*x)->type->form != CSGArray)
+                zukError("array type expected");
+            Expression(&offset);
+            CheckValue(offset);
+            if (first) {
+                curr_type = (*x)->type;
+                first = false;
+            }
+            if (first_array) old_offset = offset;
+            CSGBracket(x, &offset, first_array ? 1 : 0, &old_offset, &curr_type);
+            first_array = false;
+            old_offset = offset;
+            if (sym != zukTrbrak) zukError("']' expected");
+            sym = Get();
+            if (sym != zukTlbrak)
+                *x = CSGIndex(x, &offset, sym == zukTperiod ? 0 : load);
+        }
+    }
+}
+
+// arguments = [ expression { "," expression } ], for an ordinary procedure.
+// Every argument is computed first; the parameter instructions then stand
+// together right before the call, so no inner call (nor the remainder
+// routine) can come between them.
+static void ExpList(Node *x) {
+    Node proc = *x;
+    Node curr = proc->dsc;
+    printf("curr=%p\n", (void *)curr);
+    std::vector<std::pair<Node, Node>> args;  // value, its formal
+    for (;;) {
+        Node arg = nullptr;
+        Expression(&arg);
+        CheckNotNameOnly(arg);
+        if (arg->type && arg->type->form == CSGStruct)
+            zukError("array or struct used as a value");
+        if (!curr || curr->dsc != proc) zukError("Wrong number of parameters");
+        if (!args.empty() && arg->type != curr->type) zukError("incorrect type 2");
+        CSGPrepareValue(&arg);
+        args.push_back({arg, curr});
+        curr = curr->next;
+        if (sym != zukTcomma) break;
+        sym = Get();
+    }
+    if (curr && curr->dsc == proc) zukError("too few parameters");
+    for (auto &a : args) CSGParameter(&a.first, a.second->type, a.second->mode);
+}
+
+// call = identifier "(" arguments ")".  Entered at "(" with the procedure's
+// node in the slot; leaves the call (or built-in operation) there.
+static void ProcedureCallM(Node *x) {
+    if (sym != zukTlparen) zukError("'(' expected");
+    sym = Get();
+    if ((*x)->mode == CSGSProc) {
+        Node arg = nullptr;
+        if ((*x)->val == 1) {  // ReadLong ( designator )
+            if (sym != zukTident) zukError("identifier expected 3");
+            arg = FindNode(&globscope, zukId);
+            if (!arg) zukError("unknown identifier 3");
+            sym = Get();
+            DesignatorM(&arg, 0);
+            CheckTarget(arg, true, false);
+            LogAssignment(arg);
+        } else if ((*x)->val == 2) {  // WriteLong ( expression )
+            Expression(&arg);
+            CheckValue(arg);
+        }
+        CSGIOCall(x, &arg);
+    } else if ((*x)->mode == CSGProc) {
+        if (sym == zukTrparen) {
+            Node d = (*x)->dsc;
+            if (d && d->dsc == *x) zukError("too few parameters");
+        } else {
+            ExpList(x);
+        }
+        CSGCall(x);
+    } else {
+        zukError("procedure expected");
+    }
+    if (sym != zukTrparen) zukError("')' expected");
+    sym = Get();
+}
+
+// character-constant = "'" ( character | "\" escape ) "'".
+// Entered after the opening quote; the inside is read raw.
+static void CharConstant(Node *x) {
+    int value = GetChar();
+    bool octal = false;
+    if (value == '\\') {
+        int c = GetChar();
+        switch (c) {
+        case '"': value = 34; break;
+        case '\'': value = 39; break;
+        case '\\': value = 92; break;
+        case 'a': value = 7; break;
+        case 'b': value = 8; break;
+        case 'f': value = 12; break;
+        case 'n': value = 10; break;
+        case 'r': value = 13; break;
+        case 't': value = 9; break;
+        case 'v': value = 11; break;
+        case '0':
+            // Octal digits up to the closing quote, which is consumed here.
+            octal = true;
+            value = 0;
+            for (c = GetChar(); c != '\''; c = GetChar()) {
+                if (c < '0' || c > '7') zukError("Invalid octal constant.");
+                value = value * 8 + (c - '0');
+            }
+            break;
+        default:
+            zukError("Unknown escape sequence.");
+        }
+    }
+    if (!octal) {
+        sym = Get();
+        if (sym != zukTsinglequote) zukError("Expected closing single quote.");
+    }
+    *x = CSGMakeConstNode(x, CSGlongType, value);
+    sym = Get();
+}
+
+// string-literal: an anonymous initialised char array named _l<level>_<n>.
+static void StringLiteral(Node *x) {
+    if (strings_reused) {
+        if (strings_pos >= strings_reused->size())
+            zukError("for step could not be replayed");
+        *x = (*strings_reused)[strings_pos++];
+        sym = Get();
+        return;
+    }
+    char name[32];
+    snprintf(name, sizeof name, "_l%i_%i", current_level, unique_string);
+    Type t = static_cast<Type>(calloc(1, sizeof(TypeDesc)));
+    if (!t) zukError("Out of Memory");
+    t->form = CSGArray;
+    t->base = CSGcharType;
+    t->size = static_cast<int>(strlen(zukString));
+    Node n = AddToList(&globscope, name);
+    n->mode = CSGVar;
+    n->type = t;
+    n->lev = current_level;
+    n->initial_data = strdup(zukString);
+    *x = n;
+    if (strings_made) strings_made->push_back(n);
+    sym = Get();
+    unique_string++;
+}
+
+// prefix = ( "++" | "--" ) designator.  Yields the new value.
+static void Prefix(Node *x) {
+    int op = sym == zukTplusplus ? zukTplus : zukTminus;
+    sym = Get();
+    if (sym != zukTident) zukError("Expected identifier");
+    Node target = FindNode(&globscope, zukId);
+    if (!target) zukError("Unknown idetifier");
+    sym = Get();
+    DesignatorM(&target, 1);  // an element or field is loaded; see Bump
+    CheckTarget(target, false, true);
+    *x = Bump(target, op, false, true, "Prefix\n", false);
+}
+
+static void Unary(Node *x);
+
+// factor = ( unary | primary ) [ "++" | "--" ].
+static void Factor(Node *x) {
+    switch (sym) {
+    case zukTnumber:
+        *x = CSGMakeConstNode(x, CSGlongType, static_cast<int>(zukVal));
+        sym = Get();
+        break;
+    case zukTlparen:
+        sym = Get();
+        Expression(x);
+        if (sym != zukTrparen) zukError("')' expected");
+        sym = Get();
+        break;
+    case zukTident: {
+        Node n = FindNode(&globscope, zukId);
+        if (!n) zukError("unknown identifier 1");
+        *x = n;
+        sym = Get();
+        if (sym == zukTlparen)
+            ProcedureCallM(x);
+        else
+            DesignatorM(x, 1);
+        break;
+    }
+    case zukTplusplus:
+    case zukTminusminus:
+        Prefix(x);
+        break;
+    case zukTplus:
+    case zukTminus:
+    case zukTbitnot:
+    case zukTboolnot:
+    case zukTsizeof:
+        Unary(x);
+        break;
+    case zukTsinglequote:
+        CharConstant(x);
+        break;
+    case zukTstring:
+        StringLiteral(x);
+        break;
+    default:
+        zukError("factor expected");
+    }
+    if (sym == zukTplusplus || sym == zukTminusminus) {
+        int op = sym == zukTplusplus ? zukTplus : zukTminus;
+        CheckTarget(*x, false, true);
+        *x = Bump(*x, op, true, false, "Postfix\n", true);
+    }
+}
+
+// unary = ( "+" | "-" | "~" | "!" ) ( unary | factor )
+//       | "sizeof" "(" ( identifier | "long" | "int" | "char" | "void" ) ")".
+static void Unary(Node *x) {
+    if (++expr_nesting > kMaxNesting) zukError("expression nested too deeply");
+    int op = sym;
+    sym = Get();
+    if (sym == zukTboolnot || sym == zukTbitnot || sym == zukTplus ||
+        sym == zukTminus || sym == zukTtimes || sym == zukTbitand) {
+        Unary(x);
+    } else if (op == zukTsizeof) {
+        if (sym != zukTlparen) zukError("'(' expected");
+        sym = Get();
+        Node n = nullptr;
+        if (sym == zukTident) {
+            n = FindNode(&globscope, zukId);
+            if (!n) zukError("Unknown identifier");
+        } else if (sym == zukTlong || sym == zukTint || sym == zukTchar ||
+                   sym == zukTvoid) {
+            n = FindNode(&globscope, zukId);
+        }
+        if (!n) zukError("sizeof an unkown type");
+        if (!n->type) zukError("sizeof of a name without a type");
+        *x = CSGMakeConstNode(x, CSGlongType, n->type->size);
+        sym = Get();
+        if (sym != zukTrparen) zukError("')' expected");
+        sym = Get();
+        expr_nesting--;
+        return;
+    } else {
+        Factor(x);
+    }
+    CheckValue(*x);
+    CSGOp1(op, x);
+    expr_nesting--;
+}
+
+// sum = term { ( "+" | "-" ) term };  term = factor { ( "*" | "/" | "%" ) factor }.
+static void Term(Node *x) {
+    Factor(x);
+    while (sym == zukTtimes || sym == zukTdiv || sym == zukTmod) {
+        int op = sym;
+        sym = Get();
+        Node y = nullptr;
+        Factor(&y);
+        CheckValue(*x);
+        CheckValue(y);
+        CSGOp2(op, x, &y);
+    }
+}
+
+static void AddSubtract(Node *x) {
+    Term(x);
+    while (sym == zukTplus || sym == zukTminus) {
+        int op = sym;
+        sym = Get();
+        Node y = nullptr;
+        Term(&y);
+        CheckValue(*x);
+        CheckValue(y);
+        CSGOp2(op, x, &y);
+    }
+}
+
+// relation = shift [ ( "<" | "<=" | ">" | ">=" ) shift ];
+// shift = sum { ( "<<" | ">>" ) sum }.
+static void Shift(Node *x) {
+    AddSubtract(x);
+    while (sym == zukTlshift || sym == zukTrshift) {
+        int op = sym;
+        sym = Get();
+        Node y = nullptr;
+        AddSubtract(&y);
+        CheckValue(*x);
+        CheckValue(y);
+        CSGOp2(op, x, &y);
+    }
+}
+
+static void EqualityExpr(Node *x) {
+    Shift(x);
+    if (sym == zukTlss || sym == zukTleq || sym == zukTgtr || sym == zukTgeq) {
+        int op = sym;
+        sym = Get();
+        Node y = nullptr;
+        Shift(&y);
+        CheckValue(*x);
+        CheckValue(y);
+        CSGRelation(op, x, &y);
+    }
+}
+
+// expression = relation [ ( "==" | "!=" ) relation ].
+static void Expression(Node *x) {
+    if (++expr_nesting > kMaxNesting) zukError("expression nested too deeply");
+    EqualityExpr(x);
+    if (sym == zukTeql || sym == zukTneq) {
+        int op = sym;
+        sym = Get();
+        Node y = nullptr;
+        EqualityExpr(&y);
+        CheckValue(*x);
+        CheckValue(y);
+        CSGRelation(op, x, &y);
+    }
+    expr_nesting--;
+}
+
+// ---------------------------------------------------------------------------
+// Statements
+
+static void EnterStatementNesting() {
+    if (++stmt_nesting > kMaxNesting) zukError("statements nested too deeply");
+}
+
+// A "(" condition ")" of if/while/for is parsed by the caller; this reads
+// one "{" { statement } "}" arm up to, not including, the "}".
+static void OpenArm() {
+    if (sym != zukTlbrace) zukError("'{' expected");
+    sym = Get();
+    StatementSequence();
+    if (sym != zukTrbrace) zukError("'}' expected");
+}
+
+// if-statement = "if" "(" expression ")" "{" { statement } "}"
+//                [ "else" "{" { statement } "}" ].
+static void IfStatement() {
+    EnterStatementNesting();
+    Block enclosing_phi = current_phi_block;
+    int enclosing_path = current_path;
+    sym = Get();
+    if (sym != zukTlparen) zukError("'(' expected");
+    sym = Get();
+    Node cond = nullptr;
+    Expression(&cond);
+    if (sym != zukTrparen) zukError("')' expected");
+    sym = Get();
+    MakeCondition(&cond);
+    // The block holding the branch (after any call in the condition) owns
+    // the successors.  The condition itself runs before the arms, so its
+    // assignments belong to the enclosing construct.
+    Block k = current_block;
+    current_depth++;
+
+    Block then_block = InsertBlock(&k, blockThen, current_level);
+    then_block->rdom = k;
+    k->fail = then_block;
+    Block join = InsertBlock(&then_block, blockIfJoin, current_level);
+    join->rdom = k;
+    k->branch = join;
+    current_phi_block = join;
+    current_path = 0;
+    saved_vars_master saved = save_vars();
+
+    current_block = then_block;
+    OpenArm();
+    sym = Get();
+    current_block->branch = join;
+    current_phi_block = join;
+    current_path = enclosing_path;
+
+    if (sym == zukTelse) {
+        current_path = 1;
+        Block last = current_block;
+        Block else_block = InsertBlock(&last, blockElse, current_level);
+        else_block->rdom = k;
+        k->branch = else_block;
+        current_block = else_block;
+        sym = Get();
+        if (sym != zukTlbrace) zukError("'{' expected");
+        restore_vars(saved);  // the else-part starts where the then-part did
+        OpenArm();
+        sym = Get();
+        current_block->branch = join;
+    }
+    cond->jump_target = k->branch;
+    current_block = join;
+    CloseOutPhis(current_phi_block, enclosing_phi, enclosing_path);
+    current_phi_block = enclosing_phi;
+    current_path = enclosing_path;
+    current_depth--;
+    ForgetAssignmentsAtTopLevel();
+    stmt_nesting--;
+}
+
+// The loop head H after the current block P, made current; the loop's
+// assignments go to path 1 of its phi functions.
+static Block OpenLoopHead() {
+    Block p = current_block;
+    Block head = InsertBlock(&p, blockWhileHead, current_level);
+    head->rdom = p;
+    p->fail = head;
+    current_block = head;
+    current_phi_block = head;
+    current_depth++;
+    current_path = 1;
+    return head;
+}
+
+// The end of a loop whose body's last block is current: back edge, join
+// block, the branch's target, the phi functions.  `cond_block` holds the
+// condition's branch `cond`.  Leaves `sym` at the body's "}".
+static void CloseLoop(Block head, Block cond_block, Block body, Node cond,
+                      Block enclosing_phi, int enclosing_path) {
+    Block last = current_block;
+    last->fail = nullptr;
+    last->branch = head;
+    current_phi_block = head;
+    Block join = InsertBlock(&last, blockWhileJoin, current_level);
+    current_block = join;
+    join->rdom = cond_block;
+    cond->jump_target = join;
+    cond_block->branch = join;
+    cond_block->fail = body;
+    sym = Get();
+    CloseOutPhis(head, enclosing_phi, enclosing_path);
+    current_phi_block = enclosing_phi;
+    current_path = enclosing_path;
+    current_depth--;
+    ForgetAssignmentsAtTopLevel();
+}
+
+// while-statement = "while" "(" expression ")" "{" { statement } "}".
+static void WhileStatement() {
+    EnterStatementNesting();
+    Block enclosing_phi = current_phi_block;
+    int enclosing_path = current_path;
+    Block head = OpenLoopHead();
+    sym = Get();
+    if (sym != zukTlparen) zukError("'(' expected");
+    sym = Get();
+    Node cond = nullptr;
+    Expression(&cond);
+    if (sym != zukTrparen) zukError("')' expected");
+    MakeCondition(&cond);
+    Block cond_block = current_block;  // the head, or the block after a call
+    sym = Get();
+    if (sym != zukTlbrace) zukError("'{' expected");
+    sym = Get();
+    Block body = InsertBlock(&cond_block, blockWhileBody, current_level);
+    current_block = body;
+    body->rdom = cond_block;
+    StatementSequence();
+    if (sym != zukTrbrace) zukError("'}' expected");
+    CloseLoop(head, cond_block, body, cond, enclosing_phi, enclosing_path);
+    stmt_nesting--;
+}
+
+// The step of a for: one statement, parsed with the token source and the
+// string-literal source already set up by the caller.  Leaves `sym` at the
+// token after it.
+static void ForStep() {
+    bool was = in_for_step;
+    in_for_step = true;
+    sym = Get();
+    Statement();
+    in_for_step = was;
+}
+
+// for-statement = "for" "(" statement ";" expression ";" statement ")"
+//                 "{" { statement } "}".
+// The step runs after the body, with the values the body left: it is
+// parsed once where it stands (so errors show their own line; its code is
+// thrown away) and again, from its recorded tokens, into the body's last
+// block.
+static void ForStatement() {
+    EnterStatementNesting();
+    Block enclosing_phi = current_phi_block;
+    int enclosing_path = current_path;
+    sym = Get();
+    if (sym != zukTlparen) zukError("'(' expected");
+    sym = Get();
+    Statement();  // the initialisation, before the loop
+    if (sym != zukTsemicolon) zukError("';' expected");
+    sym = Get();
+    Block head = OpenLoopHead();
+    Node cond = nullptr;
+    Expression(&cond);
+    if (sym != zukTsemicolon) zukError("';' expected");
+    MakeCondition(&cond);
+    Block cond_block = current_block;
+    saved_vars_master saved = save_vars();
+
+    // First parse of the step, into a block outside the chain.  It makes
+    // the step's phi records in the head in their natural order; its fake
+    // stores at the head of the loop are taken out again.
+    Block scratch = static_cast<Block>(calloc(1, sizeof(BlockDesc)));
+    if (!scratch) zukError("malloc");
+    scratch->level = current_level;
+    current_block = scratch;
+    Node head_first = head->first;
+    std::vector<RecordedToken> tokens;
+    std::vector<Node> strings;
+    std::vector<RecordedToken> *outer_recording = recording;
+    std::vector<Node> *outer_strings = strings_made;
+    recording = &tokens;
+    strings_made = &strings;
+    ForStep();
+    recording = outer_recording;
+    strings_made = outer_strings;
+    if (outer_recording)
+        outer_recording->insert(outer_recording->end(), tokens.begin(), tokens.end());
+    if (outer_strings)
+        outer_strings->insert(outer_strings->end(), strings.begin(), strings.end());
+    for (Block b = scratch; b; b = b->link)
+        for (Node n = b->first; n; n = n->next) n->deleted = 1;
+    if (head->first != head_first) {
+        for (Node n = head->first; n && n != head_first; n = n->next)
+            n->deleted = 1;
+        head->first = head_first;
+        if (head_first)
+            head_first->prev = nullptr;
+        else
+            head->last = nullptr;
+    }
+    restore_vars(saved);  // the body starts from the versions after the condition
+
+    if (sym != zukTrparen) zukError("')' expected");
+    sym = Get();
+    if (sym != zukTlbrace) zukError("'{' expected");
+    sym = Get();
+    Block body = InsertBlock(&cond_block, blockWhileBody, current_level);
+    current_block = body;
+    body->rdom = cond_block;
+    StatementSequence();
+    if (sym != zukTrbrace) zukError("'}' expected");
+
+    // Second parse of the step, from its tokens, into the body's last
+    // block.  Its errors were all reported by the first parse; its trace
+    // lines were printed then too, so it runs with standard output muted.
+    {
+        char saved_id[32];
+        memcpy(saved_id, zukId, sizeof saved_id);
+        unsigned saved_val = zukVal;
+        std::string saved_string = zukString;
+        int saved_sym = sym;
+        const std::vector<RecordedToken> *outer_replay = replaying;
+        size_t outer_pos = replay_pos;
+        const std::vector<Node> *outer_reused = strings_reused;
+        size_t outer_spos = strings_pos;
+        replaying = &tokens;
+        replay_pos = 0;
+        strings_reused = &strings;
+        strings_pos = 0;
+        fflush(stdout);
+        int saved_fd = dup(1);
+        int null_fd = open("/dev/null", O_WRONLY);
+        if (saved_fd >= 0 && null_fd >= 0) dup2(null_fd, 1);
+        ForStep();
+        fflush(stdout);
+        if (saved_fd >= 0 && null_fd >= 0) dup2(saved_fd, 1);
+        if (saved_fd >= 0) close(saved_fd);
+        if (null_fd >= 0) close(null_fd);
+        if (replay_pos != tokens.size()) zukError("for step could not be replayed");
+        replaying = outer_replay;
+        replay_pos = outer_pos;
+        strings_reused = outer_reused;
+        strings_pos = outer_spos;
+        sym = saved_sym;
+        memcpy(zukId, saved_id, sizeof zukId);
+        zukVal = saved_val;
+        snprintf(zukString, sizeof zukString, "%s", saved_string.c_str());
+    }
+    CloseLoop(head, cond_block, body, cond, enclosing_phi, enclosing_path);
+    stmt_nesting--;
+}
+
+// statement = ";" | identifier "(" arguments ")" ";" | identifier ( "++" | "--" )
+//           | designator "=" expression | "return" [ expression ] ";"
+//           | if-statement | while-statement | for-statement.
+// A call leaves its ";" for the next (empty) statement; an assignment and
+// an increment end with their last token.
+static void Statement() {
+    switch (sym) {
+    case zukTident: {
+        Node n = FindNode(&globscope, zukId);
+        if (!n) zukError("unknown identifier 4");
+        sym = Get();
+        if (sym == zukTlparen) {
+            ProcedureCallM(&n);
+            if (sym != zukTsemicolon) zukError("Semicolon expected");
+        } else if (sym == zukTplusplus || sym == zukTminusminus) {
+            int op = sym == zukTplusplus ? zukTplus : zukTminus;
+            CheckTarget(n, false, false);
+            Bump(n, op, false, false, "Postfix\n", true);
+        } else {
+            DesignatorM(&n, 0);
+            if (sym != zukTbecomes) zukError("'=' expected");
+            CheckTarget(n, true, false);
+            sym = Get();
+            Node value = nullptr;
+            Expression(&value);
+            CheckValue(value);
+            LogAssignment(n);
+            CSGStore(&n, &value);
+        }
+        break;
+    }
+    case zukTreturn: {
+        sym = Get();
+        Node value = nullptr;
+        if (sym == zukTsemicolon) {
+            CSGReturn(&value);
+        } else {
+            Expression(&value);
+            CheckValue(value);
+            CSGReturn(&value);
+            sym = Get();  // normally the ";"
+        }
+        break;
+    }
+    case zukTsemicolon:
+        sym = Get();
+        break;
+    case zukTif:
+    case zukTwhile:
+    case zukTfor:
+        if (in_for_step) zukError("the step of a for must be an assignment or increment");
+        if (sym == zukTif)
+            IfStatement();
+        else if (sym == zukTwhile)
+            WhileStatement();
+        else
+            ForStatement();
+        break;
+    default:
+        zukError("unknown statement");
+    }
+}
+
+// statement-sequence = { statement }, up to the "}".
+static void StatementSequence() {
+    while (sym != zukTrbrace) Statement();
+}
+
+// ---------------------------------------------------------------------------
+// Declarations
+
+static bool IsPredefinedScalar(Type t) {
+    return t == CSGlongType || t == CSGshortType || t == CSGvoidType ||
+           t == CSGcharType || t == CSGintType;
+}
+
+// struct-type = "struct" identifier [ "{" variable-declaration
+//               { variable-declaration } "}" ].
+static void StructType(Type *type) {
+    sym = Get();
+    if (sym != zukTident) zukError("Identifier Expected");
+    char tag[32];
+    snprintf(tag, sizeof tag, "%s", zukId);
+    sym = Get();
+    if (sym != zukTlbrace) {
+        Node n = FindNode(&globscope, tag);
+        if (!n) zukError("unknown struct type");
+        if (n->mode != CSGTyp || !n->type || n->type->form != CSGStruct)
+            zukError("struct type expected");
+        *type = n->type;
+        return;
+    }
+    if (decl_context == inParameters)
+        zukError("struct definition inside a parameter list");
+    sym = Get();
+    Type t = static_cast<Type>(calloc(1, sizeof(TypeDesc)));
+    if (!t) zukError("out of memory");
+    t->form = CSGStruct;
+    t->fields = nullptr;
+    t->size = 0;
+    *type = t;
+    DeclContext outer = decl_context;
+    decl_context = inStructBody;
+    do {
+        Type ft = nullptr;
+        TypeDeclaration(&ft);
+        IdentList(&t->fields, ft);
+        if (sym != zukTsemicolon) zukError("';' expected");
+        sym = Get();
+    } while (sym != zukTrbrace);
+    decl_context = outer;
+    if (!t->fields) zukError("Empty structs are not allowed");
+    long long size = 0;
+    for (Node f = t->fields; f; f = f->next) {
+        f->mode = CSGFld;
+        f->val = static_cast<int>(size);
+        size += f->type->size;
+        if (size > 2147483647LL) zukError("struct too large");
+    }
+    t->size = static_cast<int>(size);
+    if (sym != zukTrbrace) zukError("'}' expected");
+    sym = Get();
+    Node n = AddToList(&globscope, tag);
+    InitObj(n, CSGTyp, nullptr, t, t->size);
+}
+
+// type = "int" | "long" | "char" | "void" | struct-type.
+static void TypeDeclaration(Type *type) {
+    if (sym == zukTstruct) {
+        StructType(type);
+        return;
+    }
+    if (sym == zukTfloat || sym == zukTdouble)
+        zukError("Floating point not supported.\n");
+    if (sym != zukTvoid && sym != zukTlong && sym != zukTint && sym != zukTchar)
+        zukError("Type expected");
+    Node n = FindNode(&globscope, zukId);
+    sym = Get();
+    if (!n) zukError("Unknown type!");
+    if (n->mode != CSGTyp) zukError("type expected");
+    *type = n->type;
+}
+
+// dimension = "[" constant-expression "]" | "[" "]".  Only the last may be
+// empty; it is then sized by the string initialiser that must follow.
+static void RecurseArray(Node *var, Type *type) {
+    sym = Get();
+    bool auto_size = sym == zukTrbrak;
+    int len = 0;
+    if (!auto_size) {
+        Node dim = nullptr;
+        Expression(&dim);
+        if (dim->mode != CSGConst) zukError("constant expression expected");
+        if (dim->type != CSGlongType) zukError("constant long expression required");
+        len = dim->val;
+        if (sym != zukTrbrak) zukError("']' expected");
+    }
+    sym = Get();
+    if (sym == zukTlbrak) {
+        if (auto_size) zukError("Can only auto-size last dimesion!");
+        RecurseArray(var, type);
+    }
+    Type t = static_cast<Type>(calloc(1, sizeof(TypeDesc)));
+    if (!t) zukError("Out of Memory");
+    t->form = CSGArray;
+    if (auto_size) {
+        if (sym != zukTbecomes) zukError("Must have = if auto-detect");
+        sym = Get();
+        if (sym != zukTstring) zukError("Only support auto-detect of strings");
+        len = static_cast<int>(strlen(zukString));
+        sym = Get();
+        (*var)->initial_data = strdup(zukString);
+    }
+    t->len = len;
+    t->base = *type;
+    // A zero length cannot overflow (and must not be divided by).
+    if (len != 0 && 2147483647 / len < t->base->size) zukError("Array size too large");
+    t->size = len * t->base->size;
+    *type = t;
+}
+
+// declarator = identifier [ dimension { dimension } ] | procedure-declarator.
+// Returns the variable, or null for a procedure.
+static Node IdentArray(Node *list, Type type) {
+    if (sym == zukTtimes) zukError("Pointer");
+    if (sym != zukTident) zukError("identifier expected 2");
+    char name[32];
+    snprintf(name, sizeof name, "%s", zukId);
+    sym = Get();
+    if (sym == zukTlparen) {
+        if (decl_context == inProcLocals)
+            zukError("procedure definition inside a procedure");
+        if (decl_context == inStructBody)
+            zukError("procedure declaration inside a struct");
+        ProcedureDeclaration(name);
+        return nullptr;
+    }
+    Node v = AddToList(list, name);
+    if (sym == zukTlbrak) RecurseArray(&v, &type);
+    InitObj(v, CSGVar, nullptr, type, 0);
+    if (IsPredefinedScalar(type)) {
+        Node version = AddToList(&v->var_list, nullptr);
+        v->current = version;
+        version->master = v;
+        version->current = first_instruction;
+    }
+    return v;
+}
+
+// declarator { "," declarator | "=" initialiser }, initialiser = number | string.
+static void IdentList(Node *list, Type type) {
+    Node v = IdentArray(list, type);
+    while (sym == zukTcomma || sym == zukTbecomes) {
+        if (sym == zukTcomma) {
+            sym = Get();
+            v = IdentArray(list, type);
+            continue;
+        }
+        if (decl_context == inStructBody)
+            zukError("struct fields cannot have initialisers");
+        sym = Get();
+        if (sym != zukTnumber && sym != zukTstring)
+            zukError("Expected a constant value");
+        if (!v) zukError("Expected a constant value");
+        if (sym == zukTstring) {
+            v->initial_data = strdup(zukString);
+        } else if (current_level == 0) {
+            int *value = static_cast<int *>(calloc(1, sizeof(int)));
+            if (!value) zukError("Out of Memory");
+            *value = static_cast<int>(zukVal);
+            v->initial_data = value;
+        } else {
+            // Inside a procedure: an assignment at this point.
+            CheckTarget(v, false, false);
+            Node dest = v;
+            Node value = CSGMakeConstNode(nullptr, CSGlongType, static_cast<int>(zukVal));
+            LogAssignment(v);
+            CSGStore(&dest, &value);
+        }
+        sym = Get();
+    }
+}
+
+// variable-declaration = type declarator { "," declarator | "=" initialiser } ";".
+static void VariableDeclaration(Node *list) {
+    Type type = nullptr;
+    TypeDeclaration(&type);
+    IdentList(list, type);
+    if (sym != zukTsemicolon) zukError("';' expected");
+    sym = Get();
+}
+
+// constant-declaration = "const" "long" identifier "=" constant-expression ";".
+static void ConstantDeclaration(Node *list) {
+    sym = Get();
+    Type type = nullptr;
+    TypeDeclaration(&type);
+    if (type != CSGlongType) zukError("Only const long supported");
+    if (sym != zukTident) zukError("identifier expected 1");
+    char name[32];
+    snprintf(name, sizeof name, "%s", zukId);
+    sym = Get();
+    if (sym != zukTbecomes) zukError("'=' expected");
+    sym = Get();
+    Node value = nullptr;
+    Expression(&value);
+    if (value->mode != CSGConst) zukError("constant expression expected");
+    if (value->type != CSGlongType) zukError("constant long expression required");
+    Node n = AddToList(list, name);
+    n->mode = CSGConst;
+    n->val = value->val;
+    n->type = CSGlongType;
+    if (sym != zukTsemicolon) zukError("';' expected");
+    sym = Get();
+}
+
+// ---------------------------------------------------------------------------
+// Procedures
+
+// parameter = type { "*" } identifier, separated by ",".
+static void FormalParameters(Node *proc) {
+    DeclContext outer = decl_context;
+    decl_context = inParameters;
+    for (;;) {
+        Type type = nullptr;
+        TypeDeclaration(&type);
+        while (sym == zukTtimes) sym = Get();
+        if (sym != zukTident) zukError("identifier expected 4");
+        Node p = AddToList(proc, zukId);
+        sym = Get();
+        if (sym == zukTlbrak) zukError("no array parameters allowed");
+        InitObj(p, CSGVar, *proc, type, 0);
+        p->master = p;
+        p->parameter = 1;
+        p->pointer = 1;
+        p->block = current_block;
+        if (sym != zukTcomma) break;
+        sym = Get();
+    }
+    decl_context = outer;
+}
+
+// heading = identifier "(" [ parameter { "," parameter } ] ")".
+// Returns 1 for "main".
+static int ProcedureHeading(Node *proc, const char *name) {
+    int level = current_level;
+    current_level = 0;
+    *proc = AddToList(&globscope, name);
+    current_level = level;
+    InitObj(*proc, CSGProc, nullptr, nullptr, 0);
+    base_level++;
+    current_level = base_level;
+    if (sym != zukTlparen) zukError("'(' expected");
+    CSGEnter(*proc);
+    sym = Get();
+    if (sym != zukTrparen) {
+        FormalParameters(proc);
+        if (sym != zukTrparen) zukError("')' expected");
+    }
+    sym = Get();
+    if (strncmp(name, "main", 32) == 0) {
+        CSGEntryPoint();
+        return 1;
+    }
+    return 0;
+}
+
+// procedure-body = { local-declaration } { statement }.
+static void ProcedureBody(Node *proc, int entry) {
+    (*proc)->dsc = (*proc)->next;
+    DeclContext outer = decl_context;
+    decl_context = inProcLocals;
+    while (sym == zukTlong || sym == zukTstruct || sym == zukTconst ||
+           sym == zukTchar || sym == zukTdouble || sym == zukTfloat ||
+           sym == zukTint) {
+        if (sym == zukTconst) {
+            ConstantDeclaration(proc);
+        } else {
+            Type type = nullptr;
+            TypeDeclaration(&type);
+            IdentList(proc, type);
+            if (sym != zukTsemicolon) zukError("';' expected");
+            sym = Get();
+        }
+    }
+    decl_context = outer;
+    if (entry) current_block->entry = 1;
+    (*proc)->block = current_block;
+    while (sym != zukTrbrace) Statement();
+    if (strncmp((*proc)->name, "main", 32) == 0)
+        CSGClose();
+    else
+        CSGEndProc();
+    current_level = 0;
+}
+
+// procedure-declarator = heading ( "{" procedure-body "}" | ";" ).
+// Returns with `sym` at ";" either way, for the enclosing declaration.
+static void ProcedureDeclaration(const char *name) {
+    Node proc = nullptr;
+    int entry = ProcedureHeading(&proc, name);
+    if (sym != zukTlbrace && sym != zukTsemicolon) zukError("'{' or ';' expected");
+    if (sym == zukTsemicolon) {  // a prototype
+        printf("Trying fix\n");
+        fflush(stdout);
+        proc->dsc = proc->next;
+        current_block->prototype = 1;
+        printf("Trying fix2\n");
+        fflush(stdout);
+        current_level = 0;
+        return;
+    }
+    sym = Get();
+    ProcedureBody(&proc, entry);
+    if (sym != zukTrbrace) zukError("'}' expected");
+    sym = zukTsemicolon;  // the enclosing declaration reads past the "}"
+}
+
+// ---------------------------------------------------------------------------
+
+// program = { constant-declaration | variable-declaration } end-of-file.
+void zukParse(const char *filename) {
+    globscope = nullptr;
+    InsertNode(&globscope, CSGTyp, CSGlongType, "long", 4);
+    InsertNode(&globscope, CSGTyp, CSGintType, "int", 4);
+    InsertNode(&globscope, CSGTyp, CSGcharType, "char", 1);
+    InsertNode(&globscope, CSGTyp, CSGvoidType, "void", 4);
+    InsertNode(&globscope, CSGTyp, CSGshortType, "short", 2);
+    FP = InsertNode(&globscope, CSGReg, nullptr, "FP", 4);
+    GP = InsertNode(&globscope, CSGReg, nullptr, "GP", 4);
+    InsertNode(&globscope, CSGSProc, nullptr, "ReadLong", 1);
+    InsertNode(&globscope, CSGSProc, nullptr, "WriteLong", 2);
+    InsertNode(&globscope, CSGSProc, nullptr, "WriteLine", 3);
+
+    zukScannerInit(filename);
+    sym = Get();
+    CSGOpen();
+    decl_context = atFileLevel;
+    while (sym != zukTeof) {
+        if (sym == zukTconst) {
+            ConstantDeclaration(&globscope);
+        } else if (sym == zukTstruct || sym == zukTvoid || sym == zukTchar ||
+                   sym == zukTint || sym == zukTlong) {
+            VariableDeclaration(&globscope);
+        } else {
+            zukError("Definition expected");
+        }
+    }
+}
