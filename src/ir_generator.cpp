@@ -1,7 +1,25 @@
-// IR generation and the pass pipeline (placeholder).
+// IR generation: the instruction list and the shared nodes instructions
+// refer to, operators with constant folding, memory access, procedures and
+// calls, and the pass pipeline that runs every stage after parsing.
+//
+// The parser calls these makers as it recognises each construct; there is
+// no tree.  Every maker appends to current_block through add_instruction,
+// which also keeps the form in SSA shape: a variable operand becomes its
+// current version, a move makes a new version and feeds the pending phi
+// functions of the innermost open if or loop.
 #include "ir_generator.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
 #include "backends.h"
+#include "cse.h"
+#include "debug.h"
+#include "phi_functions.h"
+#include "register_allocate.h"
 #include "scanner.h"
 
 int optimize_level = 0;
@@ -15,30 +33,829 @@ Node current_instruction;
 Type CSGintType, CSGlongType, CSGcharType, CSGshortType, CSGvoidType,
     CSGboolType;
 
-Node add_instruction(Block, int, int, Node, Node, int) { return nullptr; }
-void IRInit() { entrypc = -1; }
-void CSGOpen() {}
-Node CSGMakeConstNode(Node *, Type, int) { return nullptr; }
-Node CSGMakePtrNode(Node *, Node *) { return nullptr; }
-Node CSGMakeJumpNode(Node *, Block) { return nullptr; }
-Node CSGMakeCallNode(Node *, const char *) { return nullptr; }
-void zukMakeStupidDominatorTree(Block) {}
-void zukFindUse(Node) {}
-void zukRecalculateUse() {}
-Node CSGOp1(int, Node *x) { return *x; }
-Node CSGOp2(int, Node *x, Node *) { return *x; }
-Node CSGRelation(int, Node *x, Node *) { return *x; }
-Node CSGBracket(Node *x, Node *, int, Node *, Type *) { return *x; }
-Node CSGField(Node *x, Node *, int, Type *) { return *x; }
-Node CSGIndex(Node *, Node *y, int) { return *y; }
-void CSGStore(Node *, Node *) {}
+namespace {
+
+bool IsBranch(int op) { return (op >= zukBeq && op <= zukBge) || op == zukBr; }
+
+// The block's last instruction.  `last` is kept by every insertion; the
+// walk only covers links someone else made after it.
+Node LastOf(Block b) {
+    Node l = b->last ? b->last : b->first;
+    while (l && l->next) l = l->next;
+    return l;
+}
+
+void LinkInto(Block b, int location, Node n) {
+    Node first = b->first;
+    if (first == nullptr) {
+        b->first = b->last = n;
+        return;
+    }
+    Node last = LastOf(b);
+    if (location == Before) {
+        n->next = first;
+        first->prev = n;
+        b->first = n;
+    } else if (location == After) {
+        n->prev = first;
+        n->next = first->next;
+        if (first->next) first->next->prev = n;
+        first->next = n;
+        if (last == first) last = n;
+    } else if (location == BeforeLastBranch && IsBranch(last->op)) {
+        n->next = last;
+        n->prev = last->prev;
+        if (last->prev)
+            last->prev->next = n;
+        else
+            b->first = n;
+        last->prev = n;
+    } else {  // End, or BeforeLastBranch behind a non-branch
+        n->prev = last;
+        last->next = n;
+        last = n;
+    }
+    b->last = last;
+}
+
+}  // namespace
+
+// Makes an instruction, links it into our_block and, unless no_extra_work
+// is set, does the SSA bookkeeping: variables become their current
+// versions, a zukMove makes the destination's next version, and a store
+// inside an if or loop leaves a value-less store at the head of the
+// construct's phi block (the optimiser's kill marker).
+Node add_instruction(Block our_block, int location, int instruction, Node x,
+                     Node y, int no_extra_work) {
+    if (our_block == nullptr) zukError("Null Block");
+    Node n = static_cast<Node>(calloc(1, sizeof(NodeDesc)));
+    if (!n) zukError("Improbably, we are out of memory");
+    LinkInto(our_block, location, n);
+    n->mode = CSGInstr;
+    n->op = static_cast<signed char>(instruction);
+    n->target_size = 4;
+    n->reg = -1;
+    n->ind = -1;
+    if (no_extra_work) {
+        n->x = x;
+        n->xtype = x->mode;
+        n->y = y;
+        n->ytype = y->mode;
+    } else {
+        if (x) {
+            n->xtype = x->mode;
+            n->x = x->mode == CSGVar ? x->current : x;
+        }
+        if (instruction == zukStore && x && current_depth > 0)
+            add_instruction(current_phi_block, Before, zukStore, nullptr, y,
+                            0);
+        if (instruction == zukMove) {
+            if (!y || y->mode != CSGVar)
+                zukError("Error cannot store to instruction!\n");
+            if (current_depth > 0)
+                MakePhi(&y, &y->current, &y->current, current_path);
+            Node v = AddToList(&y->var_list, nullptr);
+            y->current = v;
+            v->current = n;
+            v->master = y;
+            if (current_depth > 0)
+                MakePhi(&y, &y->current, &y->current, current_path);
+        }
+        if (y) {
+            n->ytype = y->mode;
+            n->y = y->mode == CSGVar ? y->current : y;
+        }
+    }
+    n->line_number = 0;
+    n->type = CSGlongType;
+    n->block = our_block;
+    n->lev = 1;
+    n->use = n->xLastUse = n->yLastUse = nullptr;
+    current_instruction = n;
+    zukNoteUses(n);
+    return n;
+}
+
+namespace {
+
+Type NewType(int form, int size) {
+    Type t = static_cast<Type>(calloc(1, sizeof(TypeDesc)));
+    if (!t) zukError("Out of memory!");
+    t->form = static_cast<signed char>(form);
+    t->size = size;
+    return t;
+}
+
+// Pointer nodes, one per variable: two variables whose names agree in the
+// 30 characters a name keeps after "^" must not share an address.
+std::unordered_map<Node, Node> pointer_nodes;
+
+}  // namespace
+
+void IRInit() {
+    entrypc = -1;
+    CSGlongType = NewType(CSGLong, 4);
+    CSGintType = NewType(CSGInt, 4);
+    CSGcharType = NewType(CSGChar, 1);
+    CSGshortType = NewType(CSGShort, 2);
+    CSGvoidType = NewType(CSGVoid, 1);
+    CSGboolType = NewType(CSGBoolean, 4);
+}
+
+void CSGOpen() {
+    current_level = 0;
+    first_instruction = static_cast<Node>(calloc(1, sizeof(NodeDesc)));
+    if (!first_instruction) zukError("Out of memory!");
+    first_instruction->op = zukNop;
+}
+
+// The constant named by its value, made once and found by name from then
+// on (whatever type the first request gave it).
+Node CSGMakeConstNode(Node *, Type typ, int val) {
+    char name[32];
+    snprintf(name, sizeof name, "%i", val);
+    Node c = FindNode(&globscope, name);
+    if (c) return c;
+    c = AddToList(&globscope, name);
+    c->mode = CSGConst;
+    c->type = typ;
+    c->val = val;
+    c->lev = current_level;
+    return c;
+}
+
+// The address node of the variable in *point_to, named "^" + its name for
+// the listings but found through the variable.  It is appended without a
+// name check: its name may agree with another variable's pointer node.
+Node CSGMakePtrNode(Node *x, Node *point_to) {
+    Node var = *point_to;
+    auto it = pointer_nodes.find(var);
+    if (it != pointer_nodes.end()) return it->second;
+    Node p = AddToList(&globscope, nullptr);
+    p->name[0] = '^';
+    snprintf(p->name + 1, sizeof p->name - 1, "%.30s", var->name);
+    p->mode = CSGPtr;
+    p->lev = var->lev;
+    p->current = var;
+    p->x = *x;
+    pointer_nodes[var] = p;
+    return p;
+}
+
+Node CSGMakeJumpNode(Node *, Block target) {
+    char name[32];
+    snprintf(name, sizeof name, "->%i", target->num);
+    Node j = FindNode(&globscope, name);
+    if (!j) {
+        j = AddToList(&globscope, name);
+        j->mode = CSGJmp;
+    }
+    j->jump_target = target;
+    return j;
+}
+
+Node CSGMakeCallNode(Node *, const char *name) {
+    Node n = FindNode(&globscope, name);
+    if (n) return n;
+    n = AddToList(&globscope, name);
+    n->mode = CSGJmp;
+    return n;
+}
+
+// Turns the parser's immediate-dominator links into child lists; children
+// end up in the reverse of chain order.
+void zukMakeStupidDominatorTree(Block root) {
+    for (Block b = root; b; b = b->link) {
+        if (b->rdom) {
+            b->next = b->rdom->dsc;
+            b->rdom->dsc = b;
+        }
+    }
+}
+
+// The use fields of one instruction: its last user, and the last
+// instructions that share its operands.  A walk over the whole program.
+void zukFindUse(Node source) {
+    for (Block b = root_block; b; b = b->link) {
+        for (Node i = b->first; i; i = i->next) {
+            if (i->deleted) continue;
+            if (i->op == zukPhi) {
+                for (Node c = i->y; c; c = c->next)
+                    if (c->x == source) source->use = i;
+            } else if (i->x == source || i->y == source) {
+                source->use = i;
+            }
+            if (source->x && source->x->mode == CSGInstr &&
+                (i->x == source->x || i->y == source->x))
+                source->xLastUse = i;
+            if (source->y && source->y->mode == CSGInstr &&
+                (i->x == source->y || i->y == source->y))
+                source->yLastUse = i;
+        }
+    }
+}
+
+// zukFindUse for every instruction, in one pass: the last user of every
+// node is recorded first, then each instruction reads off its own fields.
+// A field without a user keeps its value, as zukFindUse leaves it.
+void zukRecalculateUse() {
+    std::unordered_map<Node, Node> last_user;     // x, y or phi cell
+    std::unordered_map<Node, Node> last_operand;  // x or y only
+    for (Block b = root_block; b; b = b->link) {
+        for (Node i = b->first; i; i = i->next) {
+            if (i->deleted) continue;
+            if (i->op == zukPhi) {
+                for (Node c = i->y; c; c = c->next)
+                    if (c->x) last_user[c->x] = i;
+            } else {
+                if (i->x) last_user[i->x] = i;
+                if (i->y) last_user[i->y] = i;
+            }
+            if (i->x) last_operand[i->x] = i;
+            if (i->y) last_operand[i->y] = i;
+        }
+    }
+    for (Block b = root_block; b; b = b->link) {
+        for (Node s = b->first; s; s = s->next) {
+            auto u = last_user.find(s);
+            if (u != last_user.end()) s->use = u->second;
+            if (s->x && s->x->mode == CSGInstr) {
+                auto l = last_operand.find(s->x);
+                if (l != last_operand.end()) s->xLastUse = l->second;
+            }
+            if (s->y && s->y->mode == CSGInstr) {
+                auto l = last_operand.find(s->y);
+                if (l != last_operand.end()) s->yLastUse = l->second;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------
+// Operators and constant folding
+// ---------------------------------------------------------------------
+
+namespace {
+
+Node Emit(int op, Node x, Node y) {
+    return add_instruction(current_block, End, op, x, y, 0);
+}
+
+Node Const(int val) { return CSGMakeConstNode(&globscope, CSGlongType, val); }
+
+// The size a load or store of a value of type t moves.
+int AccessSize(Type t) {
+    if (t && (t->size == 1 || t->size == 2 || t->size == 4)) return t->size;
+    return 4;
+}
+
+// A global variable used as a value: its address, then a load of its own
+// size (a char global reads one byte, not the three after it as well).
+void GlobalLoad(Node *slot) {
+    Node var = *slot;
+    Node a = Emit(zukAdda, CSGMakePtrNode(&globscope, slot), GP);
+    Node ld = Emit(zukLoad, a, nullptr);
+    ld->target_size = AccessSize(var->type);
+    *slot = ld;
+}
+
+void LoadIfGlobal(Node *slot) {
+    if ((*slot)->mode != CSGConst && (*slot)->lev == 0) GlobalLoad(slot);
+}
+
+bool IsAggregate(Type t) {
+    return t && (t->form == CSGArray || t->form == CSGStruct);
+}
+
+bool IsChar(Type t) { return t && t->form == CSGChar; }
+
+// A value stored into a char is reduced to 0..255.  Values that are
+// already (a one-byte load, a char variable, whose stores are all reduced)
+// are left alone.
+void ReduceToByte(Node *v) {
+    Node n = *v;
+    if (n->mode == CSGConst) {
+        *v = Const(n->val & 255);
+        return;
+    }
+    if (n->mode == CSGVar && IsChar(n->type)) return;
+    if (n->mode == CSGInstr && n->op == zukLoad && n->target_size == 1)
+        return;
+    *v = Emit(zukAnd, n, Const(255));
+}
+
+// 32-bit two's-complement folding, free of undefined behaviour in the
+// compiler itself.
+int Wrap(long long v) { return static_cast<int>(static_cast<unsigned>(v)); }
+
+int FoldShift(int op, int a, int count) {
+    int c = count & 63;
+    if (op == zukTlshift)
+        return c < 32 ? Wrap(static_cast<long long>(static_cast<unsigned>(a)
+                                                    << c))
+                      : 0;
+    if (c < 32) return a >> c;  // arithmetic
+    return a < 0 ? -1 : 0;
+}
+
+// n when v is 2^n with n >= 1, else 0.
+int PowerOfTwo(int v) {
+    if (v <= 1 || (v & (v - 1)) != 0 || (v & 1) != 0) return 0;
+    int n = 0;
+    while (v > 1) {
+        v /= 2;
+        n++;
+    }
+    return n;
+}
+
+// x / 2^n and x % 2^n with C's rounding toward zero: negative dividends
+// are biased by 2^n - 1 before the arithmetic shift.
+//   t = (x >> 31) & (2^n - 1);  q = (x + t) >> n;  r = ((x + t) & (2^n - 1)) - t
+Node DivPow2(Node x, int n, bool remainder) {
+    int mask = static_cast<int>((1u << n) - 1);
+    Node sign = Emit(zukRshift, x, Const(31));
+    Node t = Emit(zukAnd, sign, Const(mask));
+    Node biased = Emit(zukAdd, x, t);
+    if (!remainder) return Emit(zukRshift, biased, Const(n));
+    Node low = Emit(zukAnd, biased, Const(mask));
+    return Emit(zukSub, low, t);
+}
+
+int BinaryOpcode(int token) {
+    switch (token) {
+    case zukTplus: return zukAdd;
+    case zukTminus: return zukSub;
+    case zukTtimes: return zukMul;
+    case zukTdiv: return zukDiv;
+    case zukTmod: return zukMod;
+    case zukTlshift: return zukLshift;
+    case zukTrshift: return zukRshift;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+// Unary +, -, ~ and !: folded on constants, else one instruction.
+Node CSGOp1(int op, Node *x) {
+    if (op != zukTplus && op != zukTminus && op != zukTbitnot &&
+        op != zukTboolnot)
+        zukError("Unknown unary operation!");
+    if (op == zukTplus) return *x;
+    Node n = *x;
+    if (n->mode == CSGConst) {
+        int v = n->val;
+        int r = op == zukTminus   ? Wrap(-static_cast<long long>(v))
+                : op == zukTbitnot ? ~v
+                                   : (v == 0 ? 1 : 0);
+        *x = Const(r);
+    } else if (n->mode == CSGVar || n->mode == CSGFld || n->mode == CSGReg ||
+               n->mode == CSGInstr) {
+        if (n->lev == 0) GlobalLoad(x);
+        int code = op == zukTminus   ? zukNeg
+                   : op == zukTbitnot ? zukNot
+                                      : zukBoolnot;
+        *x = Emit(code, *x, nullptr);
+    }
+    return *x;
+}
+
+// Two-operand arithmetic and shifts.  Constants fold; multiplication,
+// division and remainder by constants get cheaper forms; a constant left
+// operand of + and * is moved to the right.
+Node CSGOp2(int op, Node *x, Node *y) {
+    if ((*x)->type != (*y)->type) printf("WARNING: incompatible types\n");
+    bool xc = (*x)->mode == CSGConst;
+    bool yc = (*y)->mode == CSGConst;
+
+    if (xc && yc) {
+        long long a = (*x)->val, b = (*y)->val;
+        int r;
+        switch (op) {
+        case zukTplus: r = Wrap(a + b); break;
+        case zukTminus: r = Wrap(a - b); break;
+        case zukTtimes: r = Wrap(a * b); break;
+        case zukTdiv:
+            if (b == 0) zukError("division by zero");
+            r = Wrap(a / b);  // INT_MIN / -1 wraps back to INT_MIN
+            break;
+        case zukTmod:
+            if (b == 0) zukError("division by zero");
+            r = Wrap(a % b);
+            break;
+        case zukTlshift:
+        case zukTrshift:
+            r = FoldShift(op, static_cast<int>(a), static_cast<int>(b));
+            break;
+        default: zukError("Unknown operation");
+        }
+        *x = Const(r);
+        return *x;
+    }
+
+    if (xc) {
+        LoadIfGlobal(y);
+        Node lc = Const((*x)->val);
+        int v = lc->val;
+        switch (op) {
+        case zukTplus:
+        case zukTtimes: *x = CSGOp2(op, y, x); break;
+        case zukTminus:
+            *x = v == 0 ? Emit(zukNeg, *y, nullptr) : Emit(zukSub, lc, *y);
+            break;
+        case zukTdiv:
+        case zukTmod:
+        case zukTlshift:
+        case zukTrshift: *x = Emit(BinaryOpcode(op), lc, *y); break;
+        default: zukError("Unknown operation!");
+        }
+        return *x;
+    }
+
+    LoadIfGlobal(x);
+    Node left = *x;
+    if (yc) {
+        Node rc = Const((*y)->val);
+        int v = rc->val;
+        int n = PowerOfTwo(v);
+        switch (op) {
+        case zukTplus: *x = Emit(zukAdd, left, rc); break;
+        case zukTminus: *x = Emit(zukSub, left, rc); break;
+        case zukTtimes:
+            if (v == 1)
+                *x = left;
+            else if (v == -1)
+                *x = Emit(zukNeg, left, nullptr);
+            else if (v == 0)
+                *x = Const(0);
+            else if (v == 2)
+                *x = Emit(zukAdd, left, left);
+            else if (n >= 2)
+                *x = Emit(zukLshift, left, Const(n));
+            else
+                *x = Emit(zukMul, left, rc);
+            break;
+        case zukTdiv:
+            if (v == 0) zukError("division by zero");
+            if (v == 1)
+                *x = left;
+            else if (v == -1)
+                *x = Emit(zukNeg, left, nullptr);
+            else if (n >= 1)
+                *x = DivPow2(left, n, false);
+            else
+                *x = Emit(zukDiv, left, rc);
+            break;
+        case zukTmod:
+            if (v == 0) zukError("division by zero");
+            if (v == 1)
+                *x = Const(0);
+            else if (n >= 1)
+                *x = DivPow2(left, n, true);
+            else
+                *x = Emit(zukMod, left, rc);
+            break;
+        case zukTlshift: *x = Emit(zukLshift, left, rc); break;
+        case zukTrshift: *x = Emit(zukRshift, left, rc); break;
+        default: zukError("Unknown operation");
+        }
+        return *x;
+    }
+
+    LoadIfGlobal(y);
+    int code = BinaryOpcode(op);
+    if (code < 0) zukError("Unknown operation");
+    *x = Emit(code, left, *y);
+    return *x;
+}
+
+namespace {
+
+// The branch taken when the relation is false; -1 for a non-relation.
+int FalseBranch(int token) {
+    switch (token) {
+    case zukTeql: return zukBneq;
+    case zukTneq: return zukBeq;
+    case zukTlss: return zukBge;
+    case zukTleq: return zukBgt;
+    case zukTgtr: return zukBle;
+    case zukTgeq: return zukBlt;
+    default: return -1;
+    }
+}
+
+int Mirror(int token) {
+    switch (token) {
+    case zukTlss: return zukTgtr;
+    case zukTleq: return zukTgeq;
+    case zukTgtr: return zukTlss;
+    case zukTgeq: return zukTleq;
+    default: return token;
+    }
+}
+
+}  // namespace
+
+// A comparison: a conditional branch taken when it is false.  The statement
+// that asked for it sets the branch's target.
+Node CSGRelation(int op, Node *x, Node *y) {
+    int code = FalseBranch(op);
+    if (code < 0) return *x;
+    bool xc = (*x)->mode == CSGConst;
+    bool yc = (*y)->mode == CSGConst;
+    if (xc && yc) {
+        *x = Emit(code, Const((*x)->val), Const((*y)->val));
+    } else if (xc) {
+        *x = CSGRelation(Mirror(op), y, x);
+    } else {
+        LoadIfGlobal(x);
+        if (yc)
+            *y = Const((*y)->val);
+        else
+            LoadIfGlobal(y);
+        *x = Emit(code, *x, *y);
+    }
+    return *x;
+}
+
+// One subscript: the byte offset of [y] in the array type *curr_type, added
+// to the offset summed so far unless it is the first subscript.
+Node CSGBracket(Node *x, Node *y, int first, Node *old, Type *curr_type) {
+    if (*curr_type == nullptr || (*curr_type)->base == nullptr)
+        zukError("Error in bracket!");
+    Node size = Const((*curr_type)->base->size);
+    *y = CSGOp2(zukTtimes, y, &size);
+    if (!first) *y = Emit(zukAdd, *old, *y);
+    *curr_type = (*curr_type)->base;
+    return *x;
+}
+
+// ---------------------------------------------------------------------
+// Fields, indexing, loads and stores
+// ---------------------------------------------------------------------
+
+namespace {
+
+// The address of a variable that lives in memory.
+Node AddressOf(Node *slot) {
+    Node var = *slot;
+    return Emit(zukAdda, CSGMakePtrNode(&globscope, slot),
+                var->lev == 0 ? GP : FP);
+}
+
+Type StripArrays(Type t) {
+    while (t && t->form == CSGArray) t = t->base;
+    return t;
+}
+
+}  // namespace
+
+// .field: the struct's address plus the field's offset, and its load when
+// asked; a field is loaded with its own size.
+Node CSGField(Node *x, Node *y, int load, Type *curr_type) {
+    if ((*x)->mode != CSGInstr) *x = AddressOf(x);
+    *x = Emit(zukAdd, *x, *y);
+    Type ft = (*y)->type;
+    if (load) {
+        *x = Emit(zukLoad, *x, nullptr);
+        (*x)->target_size = AccessSize(ft);
+    }
+    *curr_type = ft;
+    (*x)->type = ft;
+    return *x;
+}
+
+// After the last subscript of a run: the element's address (offset plus
+// the array's address), and its load when asked.  The result is left in y.
+Node CSGIndex(Node *x, Node *y, int load) {
+    if ((*x)->mode != CSGInstr)
+        *y = Emit(zukAdd, *y, AddressOf(x));
+    else
+        *y = Emit(zukAdd, *y, *x);
+    Type arr = (*x)->type;
+    if (load) {
+        Type inner = arr;
+        while (inner && inner->base) inner = inner->base;
+        int size = inner ? inner->size : 4;
+        printf("Loading, size %i\n", size);
+        *y = Emit(zukLoad, *y, nullptr);
+        (*y)->target_size = size;
+    }
+    (*y)->type = StripArrays(arr ? arr->base : nullptr);
+    return *y;
+}
+
+// An assignment.  Globals and addresses get a store of the destination's
+// own size; a local scalar gets a move, which makes its next version.
+void CSGStore(Node *x, Node *y) {
+    Node value = *y;
+    if (value->mode == CSGVar && value->lev == 0) {
+        if (!(value->type && value->type->form == CSGArray))
+            *y = AddressOf(y);
+        Node ld = Emit(zukLoad, *y, nullptr);
+        ld->target_size = AccessSize(value->type);
+        *y = ld;
+    }
+    Node dest = *x;
+    if (dest->mode == CSGVar && dest->lev == 0) {
+        Node a = AddressOf(x);
+        a->type = dest->type;
+        int size = AccessSize(dest->type);
+        printf("Storing size %i\n", size);
+        *x = Emit(zukStore, *y, a);
+        (*x)->target_size = size;
+    } else if (dest->mode == CSGVar) {
+        if (IsChar(dest->type)) ReduceToByte(y);
+        Emit(zukMove, *y, dest);
+    } else {
+        printf("Storing size %i\n", dest->type ? dest->type->size : 4);
+        *x = Emit(zukStore, *y, dest);
+        (*x)->target_size = AccessSize(dest->type);
+    }
+}
+
+// ---------------------------------------------------------------------
+// Procedures, calls and built-in I/O
+// ---------------------------------------------------------------------
+
+void CSGPrepareValue(Node *x) {
+    Node n = *x;
+    if (n->mode == CSGConst)
+        *x = Const(n->val);
+    else if (n->mode == CSGVar && n->lev == 0 && !IsAggregate(n->type))
+        GlobalLoad(x);
+}
+
 void CSGEntryPoint() { entrypc = 1; }
-void CSGEnter(Node) {}
-void CSGEndProc() {}
-void CSGClose() {}
-void CSGReturn(Node *) {}
-void CSGParameter(Node *, Type, int) {}
-void CSGCall(Node *) {}
-void CSGIOCall(Node *, Node *) {}
-void IRGenerate(Node, const char *) {}
-void CSGPrepareValue(Node *) {}
+
+void CSGEnter(Node proc) {
+    current_block = InsertBlock(&current_block, blockProc, current_level);
+    current_block->vars = proc;
+}
+
+void CSGEndProc() { Emit(zukRet, nullptr, nullptr); }
+
+void CSGClose() { Emit(zukHCF, nullptr, nullptr); }
+
+// The value is prepared like any operand, so that a returned global is
+// loaded rather than read from a version no instruction defines.
+void CSGReturn(Node *x) {
+    CSGPrepareValue(x);
+    Emit(zukEarlyRet, *x, nullptr);
+}
+
+namespace {
+
+// Moves the instruction just appended ahead of the run of zukParam
+// instructions that ends the block, so that a call's parameters stay
+// together right before it.
+void HoistAboveParams(Node i) {
+    Block b = i->block;
+    Node p = i->prev;
+    if (!p || p->op != zukParam) return;
+    while (p->prev && p->prev->op == zukParam) p = p->prev;
+    b->last = i->prev;
+    b->last->next = nullptr;
+    i->prev = p->prev;
+    i->next = p;
+    if (p->prev)
+        p->prev->next = i;
+    else
+        b->first = i;
+    p->prev = i;
+}
+
+}  // namespace
+
+// One argument.  An array or struct passes its address: the variable node
+// itself goes into the parameter, and the back end forms the address.  A
+// char formal receives the value reduced to 0..255.
+void CSGParameter(Node *x, Type ftyp, int) {
+    Node n = *x;
+    if (!(n->mode == CSGVar && IsAggregate(n->type))) {
+        CSGPrepareValue(x);
+        if (IsChar(ftyp)) {
+            Node before = *x;
+            ReduceToByte(x);
+            if (*x != before && (*x)->mode == CSGInstr)
+                HoistAboveParams(*x);
+        }
+    }
+    Emit(zukParam, *x, nullptr);
+}
+
+// A call ends its block: the code after it starts a new one, dominated by
+// and reached from the calling block.
+void CSGCall(Node *x) {
+    Node target = CSGMakeCallNode(&globscope, (*x)->name);
+    Node call = Emit(zukBsr, target, nullptr);
+    call->xtype = CSGJmp;
+    *x = call;
+    Block old = current_block;
+    current_block = InsertBlock(&current_block, blockDefault, current_level);
+    old->branch = current_block;
+    old->fail = current_block;
+    current_block->rdom = old;
+}
+
+void CSGIOCall(Node *x, Node *y) {
+    switch ((*x)->val) {
+    case 1: {  // ReadLong
+        Node read = Emit(zukRead, nullptr, nullptr);
+        *x = read;
+        Node dest = *y;
+        if (dest->lev == 0) {
+            Node a = AddressOf(y);
+            a->type = dest->type;
+            Node st = Emit(zukStore, read, a);
+            st->target_size = AccessSize(dest->type);
+        } else if (dest->mode != CSGVar) {
+            Node st = Emit(zukStore, read, dest);
+            st->target_size = AccessSize(dest->type);
+        } else {
+            Node value = read;
+            if (IsChar(dest->type)) ReduceToByte(&value);
+            *x = Emit(zukMove, value, dest);
+        }
+        break;
+    }
+    case 2:  // WriteLong
+        CSGPrepareValue(y);
+        Emit(zukWrite, *y, nullptr);
+        break;
+    default:  // WriteLine
+        Emit(zukWrl, nullptr, nullptr);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------
+// The pass pipeline
+// ---------------------------------------------------------------------
+
+namespace {
+
+// Writes one SSA listing when its bit is set, noting the file on the
+// progress line.
+void DumpListing(const char *name, const char *ext, int bit) {
+    if (!(output_options & bit)) return;
+    char fname[1024];
+    snprintf(fname, sizeof fname, "%s%s", name, ext);
+    FILE *f = fopen(fname, "w");
+    if (!f) return;
+    printf("  Wrote to file %s", fname);
+    zukDumpInstructions(f);
+    fclose(f);
+}
+
+}  // namespace
+
+// Everything after parsing, in order, down to "<name>.s".
+void IRGenerate(Node, const char *name) {
+    char fname[1024];
+    zukMakeStupidDominatorTree(root_block);
+    if (output_options & 0x20) {
+        snprintf(fname, sizeof fname, "%s.dot", name);
+        printf("DEBUG: Printing dominator tree to \"%s\"\n", fname);
+        FILE *f = fopen(fname, "w");
+        if (f) {
+            fprintf(f, "digraph dom_tree {\n");
+            zukPrintDominatorTree(f, root_block);
+            fprintf(f, "}\n");
+            fclose(f);
+        }
+    }
+    zukConnectBlocks();
+    if (optimize_level == 0) {
+        printf("OPTIMIZING: Optimizations are disabled.\n");
+    } else if (optimize_level >= 2) {
+        anchor_type anchor{};
+        zukForgetUses();  // operands were renamed by hand while parsing
+        zukEliminateCommonSubexpressions(anchor, root_block);
+    }
+    zukRemoveFakeStores();
+    zukRecalculateUse();
+    zukAddStupidLineNumbers();
+
+    printf("COMPILING: Initial SSA completed.");
+    DumpListing(name, ".ssa", 0x10);
+    printf("\n");
+    printf("COMPILING: Removing phi functions...\n");
+    zukRemoveFreakingPhiFunctions(root_block);
+    printf("COMPILING: Final SSA completed.");
+    DumpListing(name, ".ssa2", 0x08);
+    printf("\n");
+
+    printf("COMPILING: Allocating Registers...\n");
+    zukRegisterAllocateAll(root_block);
+    printf("COMPILING: Generating Assembly...\n");
+    snprintf(fname, sizeof fname, "%s.s", name);
+    FILE *f = fopen(fname, "w");
+    if (!f) {
+        printf("Could not open %s for writing\n", fname);
+        exit(1);
+    }
+    zukDumpPPC(f);
+    fclose(f);
+}
