@@ -1,17 +1,599 @@
-// Register allocation (placeholder).
+// Register allocation: value numbers, liveness and interference by a
+// backward walk over the parser's block structure, and colouring.
+//
+// Requires: phi functions removed (every phi deleted, its moves at the
+// ends of the predecessors), `rdom` on every block, the dominator-tree
+// children (`dsc`/`next`) built, and `fail`/`branch` as the parser made
+// them.  Produces: `reg` on every numbered node, `regs_used` on every
+// procedure's entry block.  Colours have no limit here; the back end maps
+// 0..14 to registers and the rest to stack slots.
 #include "register_allocate.h"
 
-set_type *copy_set(set_type *) { return nullptr; }
-void expand_sets(set_type **, liveset_type **, int) {}
-void add_liveset_link(liveset_type **, set_type **, int, int) {}
-int equalize_lengths(set_type **, set_type **) { return 0; }
-set_type *union_set(set_type *, set_type *) { return nullptr; }
-int set_member(set_type *, int, int) { return 0; }
-void set_remove(set_type *, int) {}
-void set_add(set_type **, liveset_type **, int) {}
-void link_all_live(liveset_type **, set_type **, int, int) {}
-void zukRegisterAllocate(Block, set_type **, liveset_type **, int *) {}
-void zukRegisterAllocateBeginEnd(Block, Block, set_type **, liveset_type **,
-                                 int *) {}
-void zukRegisterAllocateAll(Block) {}
-void zukColorMeStupid(liveset_type **, int *, int) {}
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "scanner.h"
+
+// ---------------------------------------------------------------------
+// Sets of value numbers and the interference matrix
+// ---------------------------------------------------------------------
+
+namespace {
+
+// Words as unsigned, so shifts and masks are well defined.
+inline unsigned word_of(const set_type *s, int w) {
+    return static_cast<unsigned>(s->set[w]);
+}
+inline void or_word(set_type *s, int w, unsigned bits) {
+    s->set[w] = static_cast<int>(word_of(s, w) | bits);
+}
+
+set_type *make_set(int words, const char *msg) {
+    set_type *s = static_cast<set_type *>(calloc(1, sizeof(set_type)));
+    if (!s) zukError(msg);
+    s->set = static_cast<int *>(calloc(words, sizeof(int)));
+    if (!s->set) zukError(msg);
+    s->length32 = words;
+    return s;
+}
+
+// A matrix with `words` words per row and 32 * words rows, all rows in
+// one zero-filled block (untouched pages cost nothing until written).
+liveset_type *make_matrix(int words, int old_words, const char *msg) {
+    liveset_type *m =
+        static_cast<liveset_type *>(calloc(1, sizeof(liveset_type)));
+    if (!m) zukError(msg);
+    size_t rows = 32 * static_cast<size_t>(words);
+    m->liveset = static_cast<set_type *>(calloc(rows, sizeof(set_type)));
+    if (!m->liveset) {
+        printf("Two %i %i ", old_words, words);
+        zukError(msg);
+    }
+    int *block = static_cast<int *>(calloc(rows * words, sizeof(int)));
+    if (!block) {
+        printf("Three %i ", words);
+        zukError(msg);
+    }
+    for (size_t r = 0; r < rows; r++) {
+        m->liveset[r].length32 = words;
+        m->liveset[r].set = block + r * words;
+    }
+    m->length32 = words;
+    return m;
+}
+
+// Growth is geometric so that numbering n values one by one costs
+// copying O(n) words for a set and O(n^2) bits for the matrix in all.
+int grown_size(int current, int needed) {
+    int twice = current > (1 << 29) ? needed : 2 * current;
+    return needed > twice ? needed : twice;
+}
+
+void grow_set(set_type **set, int new_size) {
+    set_type *old = *set;
+    if (old->length32 >= new_size) return;
+    set_type *s = make_set(new_size, "Error: Out of memory expanding set!");
+    memcpy(s->set, old->set, sizeof(int) * old->length32);
+    free_set(old);
+    *set = s;
+}
+
+void grow_matrix(liveset_type **liveset, int new_size) {
+    liveset_type *old = *liveset;
+    int old_len = old->length32;
+    if (old_len >= new_size) return;
+    liveset_type *m =
+        make_matrix(new_size, old_len, "Error making huge array!");
+    for (int x = 0; x < 32 * old_len; x++)
+        memcpy(m->liveset[x].set, old->liveset[x].set,
+               sizeof(int) * old_len);
+    free_liveset(old);
+    *liveset = m;
+}
+
+// Makes room for number n in both structures without adding it.
+void ensure_room(set_type **set, liveset_type **liveset, int n) {
+    int need = n / 32 + 1;
+    if (need > (*set)->length32)
+        grow_set(set, grown_size((*set)->length32, need));
+    if (need > (*liveset)->length32)
+        grow_matrix(liveset, grown_size((*liveset)->length32, need));
+}
+
+}  // namespace
+
+set_type *new_set(int words) {
+    return make_set(words < 1 ? 1 : words, "Out of mem!\n");
+}
+
+void free_set(set_type *set) {
+    if (!set) return;
+    free(set->set);
+    free(set);
+}
+
+liveset_type *new_liveset(int words) {
+    return make_matrix(words < 1 ? 1 : words, 0, "Out of mem!\n");
+}
+
+void free_liveset(liveset_type *liveset) {
+    if (!liveset) return;
+    if (liveset->liveset) free(liveset->liveset[0].set);
+    free(liveset->liveset);
+    free(liveset);
+}
+
+set_type *copy_set(set_type *set) {
+    set_type *s = static_cast<set_type *>(calloc(1, sizeof(set_type)));
+    if (!s) zukError("Calloc1 in copy_set");
+    s->length32 = set->length32;
+    s->set = static_cast<int *>(calloc(s->length32 ? s->length32 : 1,
+                                       sizeof(int)));
+    if (!s->set) zukError("Calloc2 in copy_set");
+    memcpy(s->set, set->set, sizeof(int) * s->length32);
+    return s;
+}
+
+void expand_sets(set_type **set, liveset_type **liveset, int new_size) {
+    grow_set(set, new_size);
+    grow_matrix(liveset, new_size);
+}
+
+void add_liveset_link(liveset_type **liveset, set_type **set, int node,
+                      int link) {
+    int wl = link / 32, wn = node / 32;
+    int need = (wl > wn ? wl : wn) + 1;
+    if (need > (*set)->length32 || need > (*liveset)->length32) {
+        printf("%i %i > \n", wl, wn);
+        if (need > (*set)->length32) grow_set(set, need);
+        if (need > (*liveset)->length32)
+            grow_matrix(liveset, grown_size((*liveset)->length32, need));
+        printf("%i %i > \n", wl, wn);
+    }
+    set_type *rows = (*liveset)->liveset;
+    or_word(&rows[node], wl, 1u << (link % 32));
+    or_word(&rows[link], wn, 1u << (node % 32));
+}
+
+int equalize_lengths(set_type **set1, set_type **set2) {
+    int len = (*set1)->length32;
+    if ((*set1)->length32 < (*set2)->length32) {
+        len = (*set2)->length32;
+        grow_set(set1, len);
+    } else if ((*set2)->length32 < (*set1)->length32) {
+        grow_set(set2, len);
+    }
+    return len;
+}
+
+set_type *union_set(set_type *set1, set_type *set2) {
+    if (set1->length32 != set2->length32) {
+        printf("%i %i\n", set1->length32, set2->length32);
+        zukError("UNION PACIFIC!\n");
+    }
+    set_type *s = make_set(set1->length32 ? set1->length32 : 1,
+                           "Calloc in union_set");
+    s->length32 = set1->length32;
+    for (int w = 0; w < set1->length32; w++)
+        s->set[w] = set1->set[w] | set2->set[w];
+    return s;
+}
+
+int set_member(set_type *set, int n, int test) {
+    if (n / 32 + 1 > set->length32) {
+        if (debug_level > 0)
+            printf("WARNING:  Set too small %i %i! %i\n", n, set->length32,
+                   test);
+        return 0;
+    }
+    return (word_of(set, n / 32) >> (n % 32)) & 1u;
+}
+
+void set_remove(set_type *set, int n) {
+    if (n / 32 >= set->length32) zukError("Error rms!");
+    set->set[n / 32] =
+        static_cast<int>(word_of(set, n / 32) & ~(1u << (n % 32)));
+}
+
+void set_add(set_type **set, liveset_type **liveset, int n) {
+    ensure_room(set, liveset, n);
+    or_word(*set, n / 32, 1u << (n % 32));
+}
+
+// Links n with every member k < m, a word at a time.  The membership
+// tests of numbers beyond the set only produce the debug warning.
+void link_all_live(liveset_type **liveset, set_type **set, int n, int m) {
+    int len = (*set)->length32;
+    int words = (m + 31) / 32;
+    if (words > len) {
+        if (debug_level > 0)
+            for (int k = 32 * len; k < m; k++) set_member(*set, k, 5);
+        words = len;
+    }
+    for (int w = 0; w < words; w++) {
+        unsigned bits = word_of(*set, w);  // growth keeps the words
+        if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
+        while (bits) {
+            int b = __builtin_ctz(bits);
+            bits &= bits - 1;
+            add_liveset_link(liveset, set, n, 32 * w + b);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------
+// Liveness and interference
+// ---------------------------------------------------------------------
+
+namespace {
+
+set_type *global_join;  // union of the live sets at every loop head so far
+int allocator_depth;    // nesting of zukRegisterAllocateBeginEnd calls
+
+// The node holding each number of the procedure being walked.  A node
+// counts as numbered only when it holds its entry here, so numbers left
+// on a node by an earlier procedure are never mistaken for this one's.
+std::vector<Node> numbered;
+
+bool is_value(Node o) {
+    return o && (o->mode == CSGInstr || (o->master && o->master->mode == CSGVar));
+}
+
+bool has_number(Node o) {
+    return o->ind >= 0 && static_cast<size_t>(o->ind) < numbered.size() &&
+           numbered[o->ind] == o;
+}
+
+int give_number(Node o, int *u) {
+    int n = (*u)++;
+    o->ind = n;
+    if (numbered.size() <= static_cast<size_t>(n)) numbered.resize(n + 1);
+    numbered[n] = o;
+    return n;
+}
+
+// A use: the value is live above this point.  Every use counts, in every
+// operand position, also when the value was numbered on another path.
+void use_value(Node o, set_type **live, liveset_type **matrix, int *u) {
+    if (!is_value(o)) return;
+    if (!has_number(o)) give_number(o, u);
+    set_add(live, matrix, o->ind);
+}
+
+void remove_live(set_type *live, int i) {
+    if (set_member(live, i, 6)) set_remove(live, i);
+}
+
+bool one_operand(int op) {
+    return op == zukNeg || op == zukNot || op == zukBoolnot ||
+           op == zukLoad || op == zukParam || op == zukEarlyRet ||
+           op == zukWrite;
+}
+
+bool two_operands(int op) {
+    return (op >= zukAdd && op <= zukXor) || op == zukStore ||
+           op == zukMove || (op >= zukBeq && op <= zukBge);
+}
+
+void fold_into_global_join(set_type **w, int count) {
+    int need = count / 32 + 1;
+    if (global_join->length32 < need) {
+        set_type *g = make_set(need, "calloc gj!");
+        memcpy(g->set, global_join->set, sizeof(int) * global_join->length32);
+        free_set(global_join);
+        global_join = g;
+    }
+    equalize_lengths(&global_join, w);
+    set_type *g = union_set(global_join, *w);
+    free_set(global_join);
+    global_join = g;
+}
+
+// Every two values live at the entry of a region interfere, each also
+// with itself: row p gets the whole live set for every member p.
+void pair_all_live(set_type **live, liveset_type **matrix, int count) {
+    if (debug_level > 0) {
+        // The warnings of the membership tests beyond the set's end.
+        int len = (*live)->length32;
+        for (int p = 0; p < count; p++) {
+            if (p / 32 + 1 > len) {
+                set_member(*live, p, 7);
+                continue;
+            }
+            if (!set_member(*live, p, 7)) continue;
+            for (int q = 32 * len; q < count; q++) set_member(*live, q, 8);
+        }
+    }
+    int words = (count + 31) / 32;
+    if (words > (*live)->length32) words = (*live)->length32;
+    for (int w = 0; w < words; w++) {
+        unsigned bits = word_of(*live, w);
+        if (32 * w + 32 > count) bits &= (1u << (count - 32 * w)) - 1u;
+        while (bits) {
+            int p = 32 * w + __builtin_ctz(bits);
+            bits &= bits - 1;
+            add_liveset_link(matrix, live, p, p);  // makes room for p
+            set_type *row = &(*matrix)->liveset[p];
+            int n = words < row->length32 ? words : row->length32;
+            for (int x = 0; x < n; x++) {
+                unsigned q = word_of(*live, x);
+                if (32 * x + 32 > count) q &= (1u << (count - 32 * x)) - 1u;
+                or_word(row, x, q);
+            }
+        }
+    }
+    // The rows above were filled one way; the matrix is symmetric
+    // because every member's row got every other member.
+}
+
+}  // namespace
+
+void zukRegisterAllocate(Block block, set_type **current_set,
+                         liveset_type **liveset, int *max) {
+    int u = *max;
+    for (Node n = block->last; n; n = n->prev) {
+        if (n->deleted) continue;
+        // The definition: the value stops being live here.
+        int i = -1;
+        if (has_number(n)) {
+            i = n->ind;
+            remove_live(*current_set, i);
+        }
+        if (n->op == zukMove) {
+            Node y = n->y;
+            i = -1;
+            if (is_value(y)) {
+                if (!has_number(y)) {
+                    // Nothing reads this version, yet the move writes its
+                    // register: it still needs a number and links.
+                    if (debug_level > 0)
+                        printf("WARNING: Line %i unused!\n", n->line_number);
+                    give_number(y, &u);
+                    ensure_room(current_set, liveset, y->ind);
+                }
+                i = y->ind;
+                remove_live(*current_set, i);
+            }
+        }
+        // Interference with everything live after the definition.
+        if (i != -1) {
+            ensure_room(current_set, liveset, i);
+            link_all_live(liveset, current_set, i, u);
+        }
+        // The uses: live above this point.
+        int op = n->op;
+        if (one_operand(op)) {
+            use_value(n->x, current_set, liveset, &u);
+        } else if (two_operands(op)) {
+            if (!n->y) {
+                printf("op=%i\n", op);
+                zukError("Null Y!\n");
+            }
+            use_value(n->x, current_set, liveset, &u);
+            // A move's destination is its definition, handled above.
+            if (op != zukMove) use_value(n->y, current_set, liveset, &u);
+        }
+    }
+    *max = u;
+}
+
+void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
+                                 set_type **current_set,
+                                 liveset_type **liveset, int *max) {
+    if (allocator_depth == 0) {
+        free_set(global_join);
+        global_join = make_set(1, "calloc regabe");
+        if (*max == 0) numbered.clear();
+    }
+    allocator_depth++;
+
+    Block b = end_block;
+    for (;;) {
+        if (!b) zukError("I give up!\n");
+        if (b->kind == blockIfJoin) {
+            // The join itself, then each arm from the join's live set.
+            zukRegisterAllocate(b, current_set, liveset, max);
+            set_type *else_set = copy_set(*current_set);
+            set_type *then_set = copy_set(*current_set);
+            int max1 = *max, max2 = *max;
+            Block k = b->rdom;
+            for (Block a = k ? k->dsc : nullptr; a; a = a->next) {
+                if (a->kind == blockElse) {
+                    max1 = *max;
+                    zukRegisterAllocateBeginEnd(a, find_last_block(a, b),
+                                                &else_set, liveset, &max1);
+                    *max = max1;
+                } else if (a->kind == blockThen) {
+                    max2 = *max;
+                    zukRegisterAllocateBeginEnd(a, find_last_block(a, b),
+                                                &then_set, liveset, &max2);
+                    *max = max2;
+                }
+            }
+            equalize_lengths(&else_set, &then_set);
+            *max = max1 > max2 ? max1 : max2;
+            set_type *joined = union_set(else_set, then_set);
+            free_set(else_set);
+            free_set(then_set);
+            free_set(*current_set);
+            *current_set = joined;
+        } else if (b->kind == blockWhileJoin) {
+            Block h = b->rdom;
+            if (!h || !h->fail) zukError("I give up!\n");
+            Block body = h->fail;
+            Block last = find_last_block(body, h);
+            // The exit path: the join, then the head.
+            set_type *j = copy_set(*current_set);
+            zukRegisterAllocate(b, &j, liveset, max);
+            set_type *w = copy_set(j);
+            zukRegisterAllocate(h, &w, liveset, max);
+            fold_into_global_join(&w, *max);
+            // The body once from what is live at the heads, then head and
+            // body again from what the body needs at its entry.
+            free_set(w);
+            w = copy_set(global_join);
+            set_type *v = copy_set(w);
+            zukRegisterAllocateBeginEnd(body, last, &v, liveset, max);
+            free_set(w);
+            w = copy_set(v);
+            zukRegisterAllocate(h, &w, liveset, max);
+            zukRegisterAllocateBeginEnd(h, last, &w, liveset, max);
+            fold_into_global_join(&w, *max);
+            free_set(*current_set);
+            *current_set = copy_set(global_join);
+            free_set(j);
+            free_set(w);
+            free_set(v);
+        } else {
+            zukRegisterAllocate(b, current_set, liveset, max);
+        }
+        if (b == start_block) break;
+        b = b->rdom;
+    }
+
+    pair_all_live(current_set, liveset, *max);
+    allocator_depth--;
+}
+
+// ---------------------------------------------------------------------
+// Colouring
+// ---------------------------------------------------------------------
+
+// Removes numbers lowest first among those that still have a link, and
+// colours them in reverse order of removal.  Since removing a number only
+// takes links away, that order is simply increasing index over the
+// numbers whose row holds a link to a number not removed before; one pass
+// finds it.  When a number is coloured, its row holds the links to every
+// number not removed before it; an uncoloured number there gets colour 0,
+// and the number takes the smallest colour none of its row has.
+void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
+    liveset_type *m = *liveset;
+    int rows = 32 * m->length32;
+    int n = num_sets < rows ? num_sets : rows;
+    int words = m->length32;
+    std::vector<unsigned> removed(words, 0);
+    std::vector<int> order;
+    for (int i = 0; i < n; i++) {
+        set_type *row = &m->liveset[i];
+        int len = row->length32 < words ? row->length32 : words;
+        bool linked = false;
+        for (int w = 0; w < len && !linked; w++)
+            linked = (word_of(row, w) & ~removed[w]) != 0;
+        for (int w = len; w < row->length32 && !linked; w++)
+            linked = word_of(row, w) != 0;
+        if (linked) {
+            removed[i / 32] |= 1u << (i % 32);
+            order.push_back(i);
+        }
+    }
+
+    std::vector<int> neighbours;
+    std::vector<char> taken;
+    for (size_t r = order.size(); r-- > 0;) {
+        int i = order[r];
+        if (reg_num[i] != -1) continue;
+        set_type *row = &m->liveset[i];
+        int lim_words = (num_sets + 31) / 32;
+        if (lim_words > row->length32) lim_words = row->length32;
+        neighbours.clear();
+        for (int w = 0; w < lim_words; w++) {
+            unsigned bits = word_of(row, w);
+            // Numbers removed before i are below i: drop their links.
+            if (32 * w < i) {
+                unsigned below = i - 32 * w >= 32
+                                     ? ~0u
+                                     : (1u << (i - 32 * w)) - 1u;
+                bits &= ~(removed[w] & below);
+            }
+            if (32 * w + 32 > num_sets)
+                bits &= (1u << (num_sets - 32 * w)) - 1u;
+            while (bits) {
+                int j = 32 * w + __builtin_ctz(bits);
+                bits &= bits - 1;
+                neighbours.push_back(j);
+            }
+        }
+        for (int j : neighbours)
+            if (reg_num[j] == -1) reg_num[j] = 0;
+        taken.assign(neighbours.size() + 1, 0);
+        for (int j : neighbours)
+            if (reg_num[j] >= 0 &&
+                static_cast<size_t>(reg_num[j]) <= neighbours.size())
+                taken[reg_num[j]] = 1;
+        int c = 0;
+        while (taken[c]) c++;
+        reg_num[i] = c;
+    }
+}
+
+// ---------------------------------------------------------------------
+// The allocator's entry point
+// ---------------------------------------------------------------------
+
+namespace {
+
+// How many values the walk of the procedure T..E can number: the distinct
+// value operands of its instructions.  Sizing the matrix once from it
+// spares the growth copies.
+int count_values(Block first, Block last) {
+    std::unordered_set<Node> seen;
+    for (Block b = first; b; b = b->link) {
+        for (Node n = b->first; n; n = n->next) {
+            if (n->deleted) continue;
+            if (one_operand(n->op) || two_operands(n->op)) {
+                if (is_value(n->x)) seen.insert(n->x);
+                if (two_operands(n->op) && is_value(n->y)) seen.insert(n->y);
+            }
+        }
+        if (b == last) break;
+    }
+    return static_cast<int>(seen.size());
+}
+
+}  // namespace
+
+void zukRegisterAllocateAll(Block root) {
+    for (Block t = root; t; t = t->link) {
+        if (t->kind != blockProc) continue;
+        Block e = t;
+        while (e->link && e->link->kind != blockProc) e = e->link;
+
+        int estimate = count_values(t, e);
+        set_type *live = new_set(1);
+        liveset_type *matrix = new_liveset((estimate + 31) / 32);
+        int count = 0;
+        allocator_depth = 0;
+        numbered.clear();
+        zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
+
+        int *reg_assign =
+            static_cast<int *>(malloc(sizeof(int) * (count ? count : 1)));
+        if (!reg_assign) zukError("Big Calloc\n");
+        for (int i = 0; i < count; i++) reg_assign[i] = -1;
+        printf("COMPILING: Coloring %i registers\n", count);
+        zukColorMeStupid(&matrix, reg_assign, count);
+
+        int most = -1;
+        for (int i = 0; i < count; i++) {
+            if (reg_assign[i] == -1) reg_assign[i] = 0;
+            if (reg_assign[i] > most) most = reg_assign[i];
+        }
+        // Every node numbered in this walk, and only those, takes its
+        // colour: the same nodes as a scan of the blocks and the symbol
+        // list would find, without walking the whole program each time.
+        for (size_t i = 0; i < numbered.size() && i < (size_t)count; i++)
+            if (numbered[i]) numbered[i]->reg = reg_assign[i];
+        t->regs_used = count ? most + 1 : 0;
+
+        free(reg_assign);
+        free_liveset(matrix);
+        free_set(live);
+        free_set(global_join);
+        global_join = nullptr;
+        numbered.clear();
+        t = e;
+    }
+}

@@ -31,3 +31,11 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
                                  liveset_type **liveset, int *max);
 void zukRegisterAllocateAll(Block root);
 void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets);
+
+// Makers and releasers for the two structures (zero-filled; `words` is
+// the set's length, or the matrix's words per row with 32 * words rows).
+// A matrix made here keeps all its rows in one block of words.
+set_type *new_set(int words);
+void free_set(set_type *set);
+liveset_type *new_liveset(int words);
+void free_liveset(liveset_type *liveset);
