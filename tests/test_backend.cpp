@@ -1,0 +1,618 @@
+// The PowerPC back end on hand-built, hand-coloured IR: exact text where
+// the text is the point (constant forms, spills, parameters, block headers,
+// which library routines appear), and otherwise the truth of running the
+// code: assemble, link, run under qemu-ppc, compare the output.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backends.h"
+#include "globals.h"
+#include "test_util.h"
+
+namespace {
+
+const char *const kAs = "/usr/powerpc-linux-gnu/bin/as";
+const char *const kLd = "/usr/powerpc-linux-gnu/bin/ld";
+
+// --- A small IR builder ---------------------------------------------------
+// Everything is made directly as the records say, so these tests depend on
+// nothing but the back end.  Used inside RunInChild only.
+
+Node sym_tail;
+Block block_tail;
+int block_count, line_count;
+TypeDesc long_type = {CSGLong, nullptr, nullptr, 4, 0};
+TypeDesc char_type = {CSGChar, nullptr, nullptr, 1, 0};
+
+Node NewNode(int mode, const char *name) {
+    Node n = new NodeDesc();
+    n->mode = (signed char)mode;
+    if (name) snprintf(n->name, sizeof n->name, "%s", name);
+    n->master = n;
+    n->current = n;
+    n->reg = -1;
+    n->ind = -1;
+    n->op = -1;
+    n->target_size = 4;
+    return n;
+}
+
+Node Sym(int mode, const char *name, Type type = nullptr, int lev = 0) {
+    Node n = NewNode(mode, name);
+    n->type = type;
+    n->lev = lev;
+    if (sym_tail) sym_tail->next = n;
+    else globscope = n;
+    sym_tail = n;
+    return n;
+}
+
+Type ArrayOf(Type base, int len) {
+    Type t = new TypeDesc();
+    t->form = CSGArray;
+    t->base = base;
+    t->len = len;
+    t->size = len * base->size;
+    return t;
+}
+
+Node K(int val) {
+    Node n = Sym(CSGConst, std::to_string(val).c_str(), &long_type);
+    n->val = val;
+    return n;
+}
+
+// An SSA version coloured `reg`.
+Node V(int reg) {
+    Node n = NewNode(-1, nullptr);
+    n->reg = reg;
+    return n;
+}
+
+Block NewBlock(int kind, int level) {
+    Block b = new BlockDesc();
+    b->kind = (char)kind;
+    b->level = level;
+    b->num = ++block_count;
+    if (block_tail) {
+        block_tail->link = b;
+        b->prev = block_tail;
+    } else {
+        root_block = b;
+    }
+    block_tail = b;
+    return b;
+}
+
+Node I(Block b, int op, Node x = nullptr, Node y = nullptr, int reg = -1) {
+    Node n = NewNode(CSGInstr, nullptr);
+    n->op = (signed char)op;
+    n->x = x;
+    n->y = y;
+    n->reg = reg;
+    n->block = b;
+    n->lev = 1;
+    n->type = &long_type;
+    n->line_number = ++line_count;
+    if (b->last) {
+        b->last->next = n;
+        n->prev = b->last;
+    } else {
+        b->first = n;
+    }
+    b->last = n;
+    return n;
+}
+
+Node Br(Block from, Block to) {
+    Node jump = Sym(CSGJmp, ("->" + std::to_string(to->num)).c_str());
+    jump->jump_target = to;
+    from->branch = to;
+    return I(from, zukBr, jump);
+}
+
+Node CondBr(Block from, int op, Node x, Node y, Block to) {
+    Node n = I(from, op, x, y);
+    n->jump_target = to;
+    from->branch = to;
+    return n;
+}
+
+Block Proc(const char *name, int level, int regs_used, Node *proc = nullptr) {
+    Node p = Sym(CSGProc, name);
+    Block b = NewBlock(blockProc, level);
+    b->vars = p;
+    b->regs_used = regs_used;
+    b->entry = strcmp(name, "main") == 0;
+    p->block = b;
+    if (proc) *proc = p;
+    return b;
+}
+
+Node Param(Node proc, Block entry, const char *name, int reg) {
+    Node p = Sym(CSGVar, name, &long_type, entry->level);
+    p->parameter = 1;
+    p->pointer = 1;
+    p->block = entry;
+    p->dsc = proc;
+    p->reg = reg;
+    if (!proc->dsc) proc->dsc = p;
+    return p;
+}
+
+void Setup() {
+    GP = Sym(CSGReg, "GP");
+    GP->val = 4;
+    FP = Sym(CSGReg, "FP");
+    FP->val = 4;
+}
+
+// The assembly text for the IR that `build` makes.
+std::string Assembly(const std::function<void()> &build) {
+    RunResult r = RunInChild([&] {
+        Setup();
+        build();
+        zukDumpPPC(stdout);
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    return r.out;
+}
+
+// --- Assembling and running -------------------------------------------------
+
+struct Program {
+    TempDir dir;
+    std::string errors;  // of as and ld
+    bool built = false;
+};
+
+void BuildProgram(Program &p, const std::string &assembly) {
+    p.dir.write("t.s", assembly);
+    std::string cmd = std::string(kAs) + " -o " + p.dir.file("t.o") + " " +
+                      p.dir.file("t.s") + " 2>" + p.dir.file("err") + " && " + kLd +
+                      " -o " + p.dir.file("t") + " " + p.dir.file("t.o") + " 2>>" +
+                      p.dir.file("err");
+    p.built = system(cmd.c_str()) == 0;
+    p.errors = p.dir.read("err");
+}
+
+// Runs the program under qemu-ppc with `input` on stdin.
+RunResult RunProgram(Program &p, const std::string &input) {
+    p.dir.write("in", input);
+    std::string cmd = "timeout 10 qemu-ppc " + p.dir.file("t") + " <" + p.dir.file("in") +
+                      " >" + p.dir.file("out");
+    int st = system(cmd.c_str());
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, p.dir.read("out")};
+}
+
+std::string BuildAndRun(const std::string &assembly, const std::string &input = "",
+                        int *status = nullptr) {
+    Program p;
+    BuildProgram(p, assembly);
+    EXPECT_TRUE(p.built) << p.errors << "\n" << assembly;
+    if (!p.built) return "<not built>";
+    RunResult r = RunProgram(p, input);
+    if (status) *status = r.status;
+    return r.out;
+}
+
+bool Contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string Expected(const std::vector<int> &values) {
+    std::string s;
+    for (int v : values) s += " " + std::to_string(v);
+    return s;
+}
+
+// --- Constants, calls, parameters -----------------------------------------
+
+TEST(Backend, ConstantsAtTheImmediateLimits) {
+    const std::vector<int> values = {32766, -32767, 32767, -32768, 65535,
+                                     -2147483647 - 1, 2147483647, 0};
+    std::string s = Assembly([&] {
+        Block b = Proc("main", 1, 0);
+        for (int v : values) I(b, zukWrite, K(v));
+        I(b, zukWrl);
+        I(b, zukHCF);
+    });
+    EXPECT_TRUE(Contains(s, "\tli\t3,32766\t\t# Move 32766 into r3\n"));
+    EXPECT_TRUE(Contains(s, "\tli\t3,-32767\t\t# Move -32767 into r3\n"));
+    EXPECT_TRUE(Contains(s, "\t# Loading constant 32767 into r3\n"
+                            "\tlis\t3,0\t\t# Load high 16 bits\n"
+                            "\tori\t3,3,32767\t\t# Add in low 16 bits\n"));
+    EXPECT_TRUE(Contains(s, "\t# Loading constant -32768 into r3\n"
+                            "\tlis\t3,65535\t\t# Load high 16 bits\n"
+                            "\tori\t3,3,32768\t\t# Add in low 16 bits\n"));
+    // The start, the exit, and write_long with write_line only.
+    EXPECT_TRUE(Contains(s, "\nmain:\n\n.globl main\n.align 2\n.globl _start\n_start:\n\n"
+                            "\tlis\t14,__bss_begin@ha\t\t# Load BSS into r14\n"
+                            "\taddi\t14,14,__bss_begin@l\n"
+                            "# Registers used by this proc: 0, Regs available: 15\n"
+                            "# Scanning for vars in level 1\n"));
+    EXPECT_TRUE(Contains(s, "__BB1_end:\n\n\t#================================\n\t# Exit\n"));
+    EXPECT_TRUE(Contains(s, "write_long:\n"));
+    EXPECT_FALSE(Contains(s, "read_long:"));
+    EXPECT_EQ(BuildAndRun(s), Expected(values) + "\n");
+}
+
+// One two-operand instruction on the value read (r16) or constants, its
+// result printed.  Covers register and immediate forms at their limits and
+// constant first operands, which the front end leaves for -, / and %.
+struct ArithCase {
+    int op;
+    bool x_const;  // x is the constant c, else the value read
+    bool y_const;
+    int c;
+};
+
+int Reference(const ArithCase &a, int v) {
+    long long x = a.x_const ? a.c : v, y = a.y_const ? a.c : v;
+    switch (a.op) {
+    case zukAdd: return (int)(unsigned)(x + y);
+    case zukSub: return (int)(unsigned)(x - y);
+    case zukMul: return (int)(unsigned)(x * y);
+    case zukAnd: return (int)(x & y);
+    case zukOr: return (int)(x | y);
+    case zukXor: return (int)(x ^ y);
+    case zukDiv: return (int)(x / y);
+    case zukMod: return (int)(x % y);
+    case zukLshift: return (y & 63) >= 32 ? 0 : (int)((unsigned)x << (y & 63));
+    case zukRshift: return (y & 63) >= 32 ? (x < 0 ? -1 : 0) : (int)x >> (y & 63);
+    }
+    return 0;
+}
+
+TEST(Backend, ArithmeticRunsRightInEveryOperandForm) {
+    const std::vector<ArithCase> cases = {
+        {zukAdd, false, true, 32767},   {zukAdd, false, true, 32768},
+        {zukAdd, false, true, -32768},  {zukAdd, true, false, 40000},
+        {zukSub, false, true, 5},       {zukSub, false, true, -32768},
+        {zukSub, false, true, 40000},   {zukSub, true, false, 5},
+        {zukSub, true, false, -2147483647 - 1},
+        {zukMul, false, true, 3},       {zukMul, false, true, 100000},
+        {zukMul, true, false, -7},      {zukAnd, false, true, 7},
+        {zukAnd, false, true, -8},      {zukAnd, true, false, 0xFFFF},
+        {zukOr, false, true, 40000},    {zukOr, true, false, -2},
+        {zukXor, false, true, 65535},   {zukXor, false, true, 12},
+        {zukDiv, false, true, 3},       {zukDiv, true, false, 1000000},
+        {zukMod, false, true, 3},       {zukMod, true, false, 1000000},
+        {zukLshift, false, true, 3},    {zukRshift, false, true, 2},
+        {zukLshift, true, false, 1},    {zukRshift, true, false, -1024},
+        {zukLshift, true, true, 1},     {zukMod, true, true, -7},
+        {zukDiv, true, true, 7},        {zukSub, true, true, 3},
+        {zukAnd, true, true, -8},
+    };
+    std::string s = Assembly([&] {
+        Block b = Proc("main", 1, 2);
+        Node v = I(b, zukRead, nullptr, nullptr, 0);
+        for (const ArithCase &a : cases) {
+            Node r = I(b, a.op, a.x_const ? K(a.c) : v, a.y_const ? K(a.c) : v, 1);
+            I(b, zukWrite, r);
+        }
+        I(b, zukHCF);
+    });
+    EXPECT_TRUE(Contains(s, "\taddi\t17,16,32767\t\t\n"));
+    EXPECT_TRUE(Contains(s, "\tsubi\t17,16,5\t\t\n"));
+    EXPECT_TRUE(Contains(s, "\taddi\t17,16,-5\t\t\n\tneg\t17,17\n"));
+    EXPECT_TRUE(Contains(s, "\tandi.\t17,16,7\t\t\n"));
+    EXPECT_TRUE(Contains(s, "\tbl\t__mod\t# calculate mod\n"));
+    for (int v : {7, -7, 100003, 3}) {
+        std::vector<int> want;
+        for (const ArithCase &a : cases) want.push_back(Reference(a, v));
+        EXPECT_EQ(BuildAndRun(s, std::to_string(v) + "\n"), Expected(want)) << "input " << v;
+    }
+}
+
+TEST(Backend, BranchesOnEveryOperandForm) {
+    // Each case prints 1 when its branch is taken, else 0.
+    struct Case {
+        int op;
+        bool x_const;  // else the value read
+        int cx;
+        bool y_const;
+        int cy;
+    };
+    const std::vector<Case> cases = {
+        {zukBlt, false, 0, true, 5},      {zukBge, false, 0, true, 40000},
+        {zukBeq, false, 0, true, -32768}, {zukBgt, true, 5, false, 0},
+        {zukBle, true, 7, false, 0},      {zukBneq, false, 0, false, 0},
+        {zukBlt, true, 1, true, 2},       {zukBge, true, 1, true, 2},
+    };
+    auto taken = [](int op, int a, int b) {
+        switch (op) {
+        case zukBeq: return a == b;
+        case zukBneq: return a != b;
+        case zukBlt: return a < b;
+        case zukBle: return a <= b;
+        case zukBgt: return a > b;
+        default: return a >= b;
+        }
+    };
+    std::string s = Assembly([&] {
+        Block b = Proc("main", 1, 1);
+        Node v = I(b, zukRead, nullptr, nullptr, 0);
+        for (const Case &c : cases) {
+            // b compares; it falls through to "0" and branches to "1".
+            Block no = NewBlock(blockThen, 1);
+            Block yes = NewBlock(blockElse, 1);
+            Block join = NewBlock(blockIfJoin, 1);
+            CondBr(b, c.op, c.x_const ? K(c.cx) : v, c.y_const ? K(c.cy) : v, yes);
+            b->fail = no;
+            I(no, zukWrite, K(0));
+            Br(no, join);
+            I(yes, zukWrite, K(1));
+            yes->fail = join;
+            b = join;
+        }
+        I(b, zukHCF);
+    });
+    EXPECT_TRUE(Contains(s, "\tcmpi\t0,16,5\t\t\n\tblt\tBB"));
+    EXPECT_TRUE(Contains(s, "\t# Loading constant 40000 into r13\n"));
+    EXPECT_TRUE(Contains(s, "\tcmp\t0,16,13\t\t\n\tbge\tBB"));
+    EXPECT_TRUE(Contains(s, "# Forcing branch due to blt 1 2\n"));
+    EXPECT_TRUE(Contains(s, "\t# Uneccesary compare (bge 1 2) deleted!\n"));
+    for (int v : {5, 7, -32768, 40000}) {
+        std::vector<int> want;
+        for (const Case &c : cases)
+            want.push_back(taken(c.op, c.x_const ? c.cx : v, c.y_const ? c.cy : v));
+        EXPECT_EQ(BuildAndRun(s, std::to_string(v) + "\n"), Expected(want)) << "input " << v;
+    }
+}
+
+// f(a, b, c, d, e, g, h) = the digits of its arguments in order, with b, e
+// and g in spill slots; main passes a spilled value and a constant beyond
+// the fifth argument, and a local array to g(x1..x5, p), which reads p[1].
+TEST(Backend, SpillsParametersBeyondFiveAndLocalArrayArguments) {
+    std::string s = Assembly([] {
+        Node main_node, f, g;
+        Block m = Proc("main", 1, 17, &main_node);
+        Node arr = Sym(CSGVar, "arr", ArrayOf(&long_type, 2), 1);
+
+        Block fb = Proc("f", 2, 20, &f);
+        const char *names[] = {"a", "b", "c", "d", "e", "g", "h"};
+        const int colours[] = {0, 15, 1, 2, 16, 17, 3};
+        std::vector<Node> ps;
+        for (int i = 0; i < 7; i++) ps.push_back(Param(f, fb, names[i], colours[i]));
+        Node acc = ps[0];
+        for (int i = 1; i < 7; i++) {
+            Node times = I(fb, zukMul, acc, K(10), i % 2 ? 18 : 4);
+            acc = I(fb, zukAdd, times, ps[i], i % 2 ? 19 : 5);
+        }
+        I(fb, zukEarlyRet, acc);
+        I(fb, zukRet);
+
+        Block gb = Proc("g", 3, 7, &g);
+        Node gp[6];
+        for (int i = 0; i < 6; i++) gp[i] = Param(g, gb, ("x" + std::to_string(i)).c_str(), i);
+        Node at = I(gb, zukAdd, gp[5], K(4), 6);
+        Node word = I(gb, zukLoad, at, nullptr, 6);
+        I(gb, zukEarlyRet, word);
+        I(gb, zukRet);
+
+        // main: x = ReadLong (slot 0), y = x + 4 (slot 1), f(1, x, 3, 4, 5, y, 7).
+        Node x = I(m, zukRead, nullptr, nullptr, 15);
+        Node y = I(m, zukAdd, x, K(4), 16);
+        Node args[] = {K(1), x, K(3), K(4), K(5), y, K(7)};
+        for (Node a : args) I(m, zukParam, a);
+        Node call = I(m, zukBsr, f, nullptr, 0);
+        call->xtype = CSGJmp;
+        Block m2 = NewBlock(blockDefault, 1);
+        m->fail = m->branch = m2;
+        I(m2, zukWrite, call);
+        // arr[1] = 42; WriteLong(g(0, 0, 0, 0, 0, arr)).
+        Node base = Sym(CSGPtr, "^arr", nullptr, 1);
+        base->current = arr;
+        Node addr = I(m2, zukAdda, base, FP, 1);
+        Node elem = I(m2, zukAdd, K(4), addr, 1);
+        I(m2, zukStore, K(42), elem);
+        for (int i = 0; i < 5; i++) I(m2, zukParam, K(0));
+        I(m2, zukParam, arr);
+        Node call2 = I(m2, zukBsr, g, nullptr, 1);
+        Block m3 = NewBlock(blockDefault, 1);
+        m2->fail = m2->branch = m3;
+        I(m3, zukWrite, call2);
+        I(m3, zukEarlyRet, K(3));
+        I(m3, zukHCF);
+        // The procedures follow main in the layout.
+        root_block = m;
+        m->link = m2;
+        m2->link = m3;
+        m3->link = fb;
+        fb->link = gb;
+        gb->link = nullptr;
+        m->num = 1, m2->num = 2, m3->num = 3, fb->num = 4, gb->num = 5;
+    });
+    // Parameters 6 and 7 come from the pushed words; b, e and g reach the
+    // slots the body reads, once the slots exist.
+    EXPECT_TRUE(Contains(s, "# Parameter 0 = a\n# Parameter 1 = b\n"));
+    EXPECT_TRUE(Contains(s, "\t\t# Move 7 params into proper registers\n"
+                            "\tmr\t16,3\t# a\n\tmr\t17,5\t# c\n\tmr\t18,6\t# d\n"
+                            "\tlwz\t19,64(1)\t# h\n\n"));
+    EXPECT_TRUE(Contains(s, "\taddi\t1,1,-20\t\t# Allocate room for 5 reg spill\n"));
+    // main's 8 bytes of locals carry into f (spill slots above them).
+    EXPECT_TRUE(Contains(s, "\tstw\t4,8(1)\t# b\n\tstw\t7,12(1)\t# e\n"
+                            "\tlwz\t8,96(1)\t# g\n\tstw\t8,16(1)\n"));
+    // The sixth argument is a spill reload taken after one word was pushed.
+    EXPECT_TRUE(Contains(s, "\taddi\t1,1,-4\t\t# Allocate space on stack\n"
+                            "\tlwz\t9,16(1)\n\tmr\t13,9\t# load r9 into parameter 5\n\tstw\t13,0(1)\n"));
+    EXPECT_TRUE(Contains(s, "\tbl\tf\n\taddi\t1,1,8\t\t# Free space on stack\n"));
+    EXPECT_TRUE(Contains(s, "\taddi\t13,1,4\t# Offset of ^arr\n"));
+    int status = -1;
+    EXPECT_EQ(BuildAndRun(s, "2\n", &status), " 1234567 42");
+    EXPECT_EQ(status, 3);
+}
+
+// Values nothing reads (reg -1): pure computations are left out, effects
+// stay; a value without a colour that is read anyway (an uninitialised
+// variable) reads as 0.  The file must assemble: no line names r-1.
+TEST(Backend, UncolouredValuesAndInputEdges) {
+    std::string s = Assembly([] {
+        Block b = Proc("main", 1, 1);
+        Node skipped = I(b, zukRead);  // read, value unused
+        Node v = I(b, zukRead, nullptr, nullptr, 0);
+        I(b, zukAdd, v, K(1));
+        I(b, zukLoad, v);
+        I(b, zukMove, v, V(-1));
+        I(b, zukWrite, v);
+        I(b, zukWrite, I(b, zukRead, nullptr, nullptr, 0));
+        I(b, zukWrite, I(b, zukRead, nullptr, nullptr, 0));
+        I(b, zukWrite, V(-1));
+        I(b, zukHCF);
+        (void)skipped;
+    });
+    EXPECT_FALSE(Contains(s, "-1,")) << s;
+    EXPECT_FALSE(Contains(s, ",-1\n")) << s;
+    // The first line is skipped by the unused read; a carriage return and
+    // blanks are ignored; the end of input ends the last number.
+    EXPECT_EQ(BuildAndRun(s, "5\n1 2\r\n-3"), " 12 -3 0 0");
+}
+
+// A procedure too long for a conditional branch's 16-bit displacement,
+// and a frame whose spill slots lie beyond a 16-bit offset.
+TEST(Backend, LongProceduresAndLargeFrames) {
+    std::string s = Assembly([] {
+        Node f;
+        Block m = Proc("main", 1, 1);
+        Block far = NewBlock(blockThen, 1);
+        Block join = NewBlock(blockIfJoin, 1);
+        Node v = I(m, zukRead, nullptr, nullptr, 0);
+        CondBr(m, zukBeq, v, K(0), join);
+        m->fail = far;
+        Node acc = v;
+        for (int i = 0; i < 9000; i++) acc = I(far, zukAdd, acc, K(1), 0);
+        I(far, zukWrite, acc);
+        far->fail = join;
+        I(join, zukParam, K(5));
+        Node call = I(join, zukBsr, nullptr, nullptr, 0);
+        Block after = NewBlock(blockDefault, 1);
+        join->fail = join->branch = after;
+        I(after, zukWrite, call);
+        I(after, zukHCF);
+
+        // f(p): a 40000-byte local array below two spill slots.
+        Block fb = Proc("f", 2, 17, &f);
+        call->x = f;
+        Sym(CSGVar, "big", ArrayOf(&long_type, 10000), 2);
+        Node p = Param(f, fb, "p", 15);
+        Node t = I(fb, zukAdd, p, K(100), 16);
+        Node u = I(fb, zukAdd, t, p, 0);
+        I(fb, zukEarlyRet, u);
+        I(fb, zukRet);
+    });
+    EXPECT_TRUE(Contains(s, "\tbne\t.+8\t\t# far branch to BB3\n\tb\tBB3\n"));
+    EXPECT_TRUE(Contains(s, "\taddis\t1,1,-1\n"
+                            "\taddi\t1,1,25536\t\t# Allocate 40000 bytes on stack for local vars\n"
+                            "\taddis\t12,1,1\n\tstw\t3,-25536(12)\t# p\n"));
+    EXPECT_EQ(BuildAndRun(s, "0\n"), " 110");
+    EXPECT_EQ(BuildAndRun(s, "1\n"), " 9001 110");
+}
+
+// --- Layout ---------------------------------------------------------------
+
+TEST(Backend, BlockHeadersAndLibraryRoutinesOnlyWhenUsed) {
+    std::string s = Assembly([] {
+        Block b = Proc("main", 1, 2);
+        Block after = NewBlock(blockWhileJoin, 1);
+        b->fail = after;
+        after->rdom = b;
+        b->dsc = after;
+        Node v = I(b, zukRead, nullptr, nullptr, 0);
+        I(after, zukWrl);
+        I(after, zukWrl);
+        Node m = I(after, zukMod, v, K(5), 1);
+        I(after, zukMod, m, K(3), 1);
+        I(after, zukHCF);
+    });
+    EXPECT_TRUE(Contains(s, "# *** block 1  fail 2  branch -  rdom -  dsc 2  next -  link 2"
+                            "  Type: BlockProc!\nBB1:\n"));
+    EXPECT_TRUE(Contains(s, "# *** block 2  fail -  branch -  rdom 1  dsc -  next -  link -"
+                            "  Type: WhileJoin!\nBB2:\n"));
+    size_t read = s.find("read_long:"), line = s.find("write_line:"), mod = s.find("__mod:");
+    EXPECT_EQ(s.find("write_long:"), std::string::npos);
+    ASSERT_NE(mod, std::string::npos);
+    EXPECT_LT(read, line);
+    EXPECT_LT(line, mod);
+    EXPECT_EQ(s.find("__mod:", mod + 1), std::string::npos);
+    // No globals, no initialised data: the data parts are their headers.
+    EXPECT_TRUE(s.ends_with("#.bss\n.lcomm __bss_begin,0\n.data\n"));
+}
+
+// Uninitialised globals stand exactly where their offsets say; initialised
+// data keeps its bytes and its declared size.
+TEST(Backend, GlobalDataAddressesAndSizes) {
+    std::string s = Assembly([] {
+        Node c = Sym(CSGVar, "c", &char_type);
+        Node i = Sym(CSGVar, "i", &long_type);
+        Node init = Sym(CSGVar, "seven", &long_type);
+        init->initial_data = new int(7);
+        Node arr = Sym(CSGVar, "arr", ArrayOf(&long_type, 10));
+        Node str = Sym(CSGVar, "str", ArrayOf(&char_type, 10));
+        str->initial_data = strdup("q\"\\\n\001z");
+        Node after_str = Sym(CSGVar, "after_str", &long_type);
+        after_str->initial_data = new int(9);
+        Node three = Sym(CSGVar, "three", ArrayOf(&long_type, 3));
+        three->initial_data = new int(5);
+        Node after_three = Sym(CSGVar, "after_three", &long_type);
+        after_three->initial_data = new int(11);
+        Node ch = Sym(CSGVar, "ch", &char_type);
+        ch->initial_data = new int(300);
+        (void)c, (void)i, (void)arr;
+
+        Block b = Proc("main", 1, 2);
+        auto address = [&](Node var) {
+            Node p = Sym(CSGPtr, (std::string("^") + var->name).c_str());
+            p->current = var;
+            return I(b, zukAdda, p, GP, 0);
+        };
+        auto print_at = [&](Node var, int offset, int size) {
+            Node a = address(var);
+            Node at = offset ? I(b, zukAdd, a, K(offset), 0) : a;
+            Node ld = I(b, zukLoad, at, nullptr, 1);
+            ld->target_size = size;
+            I(b, zukWrite, ld);
+        };
+        // str[9] = 1 must not reach after_str; the bytes of str as stored.
+        Node st = I(b, zukStore, K(1), I(b, zukAdd, address(str), K(9), 0));
+        st->target_size = 1;
+        for (int k = 0; k < 7; k++) print_at(str, k, 1);
+        print_at(after_str, 0, 4);
+        for (int k = 0; k < 3; k++) print_at(three, 4 * k, 4);
+        print_at(after_three, 0, 4);
+        print_at(ch, 0, 1);
+        print_at(init, 0, 4);
+        I(b, zukHCF);
+    });
+    EXPECT_TRUE(Contains(s, "# bss offset of c is 0\n# bss offset of i is 1\n"
+                            "# bss offset of arr is 5\n"));
+    EXPECT_TRUE(Contains(s, "#.bss\n.lcomm __bss_begin,0\n.lcomm c,1,1\n.lcomm i,4,1\n"
+                            ".lcomm arr,40,1\n.data\nseven: .int 7\n"));
+    EXPECT_TRUE(Contains(s, "str: .asciz \"q\\\"\\\\\\012\\001z\"\n"));
+    EXPECT_EQ(BuildAndRun(s), Expected({113, 34, 92, 10, 1, 122, 0, 9, 5, 0, 0, 11, 44, 7}));
+
+    // The linked addresses agree with the offsets.
+    Program p;
+    BuildProgram(p, s);
+    ASSERT_TRUE(p.built) << p.errors;
+    FILE *nm = popen(("powerpc-linux-gnu-nm " + p.dir.file("t")).c_str(), "r");
+    ASSERT_TRUE(nm);
+    std::map<std::string, unsigned long> addr;
+    char line[256];
+    while (fgets(line, sizeof line, nm)) {
+        unsigned long a;
+        char kind, name[128];
+        if (sscanf(line, "%lx %c %127s", &a, &kind, name) == 3) addr[name] = a;
+    }
+    pclose(nm);
+    unsigned long base = addr["__bss_begin"];
+    EXPECT_EQ(addr["c"] - base, 0u);
+    EXPECT_EQ(addr["i"] - base, 1u);
+    EXPECT_EQ(addr["arr"] - base, 5u);
+}
+
+}  // namespace
