@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdio>
+#include <sys/wait.h>
+
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "debug.h"
@@ -125,6 +129,29 @@ inline std::string DomTree(Block root) {
     std::string s(buf, len);
     free(buf);
     return s;
+}
+
+inline std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs radur with `options` on `source` inside `dir`; its exit status and
+// everything it printed.
+inline std::pair<int, std::string> Compile(const std::string &dir,
+                                           const std::string &options,
+                                           const std::string &source) {
+    std::string cmd = "cd '" + dir + "' && '" RADUR_BIN "' " + options + " " +
+                      source + " 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int st = pclose(p);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
 }
 
 }  // namespace fixture

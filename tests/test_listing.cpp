@@ -3,6 +3,9 @@
 // golden files.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "listing_fixture.h"
@@ -178,4 +181,78 @@ TEST(DominatorGraph, PreorderAndDepth) {
     }
     std::string deep = DomTree(top);
     EXPECT_EQ(deep.substr(deep.size() - 18), "199999 -> 200000;\n");
+}
+
+namespace {
+
+const std::string kGolden = RADUR_SOURCE_DIR "/tests/golden/";
+
+}  // namespace
+
+// Each golden program's three files, compared character for character.
+TEST(Listing, GoldenPrograms) {
+    for (const char *name : {"straight", "if", "while", "for", "nested"}) {
+        TempDir dir;
+        std::string src = std::string(name) + ".c";
+        dir.write(src, ReadFile(kGolden + src));
+        auto [status, out] = Compile(dir.path, "-O0 -S -ssa -dom", src);
+        ASSERT_EQ(status, 0) << name << ":\n" << out;
+        for (const char *ext : {".ssa", ".ssa2", ".dot"}) {
+            std::string file = std::string(name) + ext;
+            EXPECT_EQ(dir.read(file), ReadFile(kGolden + file)) << file;
+        }
+    }
+}
+
+// The progress lines of a run by level, with and without the listings
+// and the graph; the listings are written exactly when asked for.
+TEST(Listing, ProgressLines) {
+    const std::string head =
+        "COMPILING: source \"while.c\" into output \"while.s\"\n"
+        "COMPILING: PPC architecture:  sizeof long=4, sizeof int=4, "
+        "sizeof char=1\n";
+    const std::string disabled = "OPTIMIZING: Optimizations are disabled.\n";
+    const std::string cse = "OPTIMIZING: Removing Common Subexpressions...\n";
+    const std::string dom = "DEBUG: Printing dominator tree to \"while.dot\"\n";
+    auto tail = [](bool ssa) {
+        return std::string("COMPILING: Initial SSA completed.") +
+               (ssa ? "  Wrote to file while.ssa" : "") +
+               "\nCOMPILING: Removing phi functions...\n"
+               "COMPILING: Final SSA completed." +
+               (ssa ? "  Wrote to file while.ssa2" : "") +
+               "\nCOMPILING: Allocating Registers...\n"
+               "COMPILING: Coloring N registers\n"
+               "COMPILING: Generating Assembly...\n";
+    };
+    struct Case {
+        const char *options;
+        std::string expected;
+        bool ssa, dot;
+    } cases[] = {
+        {"-O0 -S", head + disabled + tail(false), false, false},
+        {"-O0 -S -ssa", head + disabled + tail(true), true, false},
+        {"-O1 -S", head + tail(false), false, false},
+        {"-O -S -ssa", head + tail(true), true, false},
+        {"-O2 -S", head + cse + tail(false), false, false},
+        {"-O2 -S -ssa", head + cse + tail(true), true, false},
+        {"-O2 -S -dom", head + dom + cse + tail(false), false, true},
+    };
+    for (const Case &k : cases) {
+        TempDir dir;
+        dir.write("while.c", ReadFile(kGolden + "while.c"));
+        auto [status, out] = Compile(dir.path, k.options, "while.c");
+        EXPECT_EQ(status, 0) << k.options;
+        // The register count is the allocator's business, not the
+        // pipeline's.
+        out = std::regex_replace(out, std::regex("Coloring \\d+ registers"),
+                                 "Coloring N registers");
+        EXPECT_EQ(out, k.expected) << k.options;
+        EXPECT_EQ(access(dir.file("while.ssa").c_str(), F_OK) == 0, k.ssa)
+            << k.options;
+        EXPECT_EQ(access(dir.file("while.ssa2").c_str(), F_OK) == 0, k.ssa)
+            << k.options;
+        EXPECT_EQ(access(dir.file("while.dot").c_str(), F_OK) == 0, k.dot)
+            << k.options;
+        EXPECT_EQ(access(dir.file("while.s").c_str(), F_OK), 0) << k.options;
+    }
 }
