@@ -715,7 +715,10 @@ static void CloseLoop(Block head, Block cond_block, Block body, Node cond,
     current_phi_block = head;
     Block join = InsertBlock(&last, blockWhileJoin, current_level);
     current_block = join;
-    join->rdom = cond_block;
+    // The head stands for the loop (the block after a call in the
+    // condition dominates the join too, but the head is what later stages
+    // look for).
+    join->rdom = head;
     cond->jump_target = join;
     cond_block->branch = join;
     cond_block->fail = body;
