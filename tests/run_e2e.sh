@@ -208,6 +208,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# A sanitizer build of radur keeps its records until it exits, by design.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+
 # The target's assembler and linker, in case radur looks for them on PATH.
 export PATH="/usr/powerpc-linux-gnu/bin:$PATH"
 
