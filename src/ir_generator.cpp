@@ -681,6 +681,7 @@ void CSGStore(Node *x, Node *y) {
 
 void CSGPrepareValue(Node *x) {
     Node n = *x;
+    if (!n) return;  // `return;` has no value to prepare
     if (n->mode == CSGConst)
         *x = Const(n->val);
     else if (n->mode == CSGVar && n->lev == 0 && !IsAggregate(n->type))
