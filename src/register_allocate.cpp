@@ -331,6 +331,17 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
 
 }  // namespace
 
+// The blocks of a loop head, from the block c holding the branch up the
+// dominator chain to the head h (one block unless the condition calls).
+static void walk_head(Block h, Block c, set_type **live, liveset_type **matrix,
+                      int *max) {
+    for (Block b = c;; b = b->rdom) {
+        if (!b) zukError("I give up!\n");
+        zukRegisterAllocate(b, live, matrix, max);
+        if (b == h) break;
+    }
+}
+
 void zukRegisterAllocate(Block block, set_type **current_set,
                          liveset_type **liveset, int *max) {
     int u = *max;
@@ -421,15 +432,20 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             free_set(*current_set);
             *current_set = joined;
         } else if (b->kind == blockWhileJoin) {
+            // A call in the condition splits the head: the head region
+            // runs from the head h along the calls' blocks to the block c
+            // that holds the loop's branch; the body follows c.
             Block h = b->rdom;
-            if (!h || !h->fail) zukError("I give up!\n");
-            Block body = h->fail;
+            Block c = h;
+            while (c && c->branch != b) c = c->fail;
+            if (!c || !c->fail) zukError("I give up!\n");
+            Block body = c->fail;
             Block last = find_last_block(body, h);
             // The exit path: the join, then the head.
             set_type *j = copy_set(*current_set);
             zukRegisterAllocate(b, &j, liveset, max);
             set_type *w = copy_set(j);
-            zukRegisterAllocate(h, &w, liveset, max);
+            walk_head(h, c, &w, liveset, max);
             fold_into_global_join(&w, *max);
             // The body once from what is live at the heads, then head and
             // body again from what the body needs at its entry.
@@ -439,7 +455,7 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             zukRegisterAllocateBeginEnd(body, last, &v, liveset, max);
             free_set(w);
             w = copy_set(v);
-            zukRegisterAllocate(h, &w, liveset, max);
+            walk_head(h, c, &w, liveset, max);
             zukRegisterAllocateBeginEnd(h, last, &w, liveset, max);
             fold_into_global_join(&w, *max);
             free_set(*current_set);

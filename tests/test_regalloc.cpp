@@ -1,0 +1,877 @@
+// Register allocation: the bit sets and their growth, colouring of small
+// matrices, liveness on hand-built blocks, and a property test over many
+// generated programs: no two values live at the same time share a colour,
+// judged by a plain fixed-point liveness over the final instructions.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backends.h"
+#include "globals.h"
+#include "ir_generator.h"
+#include "parser.h"
+#include "register_allocate.h"
+#include "scanner.h"
+#include "test_util.h"
+
+namespace {
+
+// ------------------------------------------------------------------
+// Hand-built IR: nodes and blocks made directly, so these tests need
+// nothing of the parser.  Only used inside RunInChild (nothing is freed).
+// ------------------------------------------------------------------
+
+Node NewNode(int mode) {
+    Node n = new NodeDesc{};
+    n->mode = static_cast<signed char>(mode);
+    n->op = -1;
+    n->ind = -1;
+    n->reg = -1;
+    n->master = n;
+    n->current = n;
+    n->target_size = 4;
+    return n;
+}
+
+Node Var(const char *name) {
+    Node v = NewNode(CSGVar);
+    snprintf(v->name, sizeof v->name, "%s", name);
+    return v;
+}
+
+Node Param(const char *name) {
+    Node p = Var(name);
+    p->parameter = 1;
+    return p;
+}
+
+// An SSA version of a variable.
+Node Ver(Node var) {
+    Node v = NewNode(-1);
+    v->master = var;
+    return v;
+}
+
+Node Const(int val) {
+    Node c = NewNode(CSGConst);
+    c->val = val;
+    snprintf(c->name, sizeof c->name, "%i", val);
+    return c;
+}
+
+// The blocks of one hand-built program, in layout order.
+struct Prog {
+    std::vector<Block> blocks;
+    int line = 1;
+
+    Block Add(int kind, Block rdom) {
+        Block b = new BlockDesc{};
+        b->kind = static_cast<char>(kind);
+        b->rdom = rdom;
+        b->num = static_cast<int>(blocks.size());
+        if (!blocks.empty()) {
+            blocks.back()->link = b;
+            b->prev = blocks.back();
+        } else {
+            root_block = b;
+        }
+        blocks.push_back(b);
+        return b;
+    }
+
+    Node Emit(Block b, int op, Node x = nullptr, Node y = nullptr) {
+        Node n = NewNode(CSGInstr);
+        n->master = nullptr;
+        n->op = static_cast<signed char>(op);
+        n->x = x;
+        n->y = y;
+        n->block = b;
+        n->line_number = line++;
+        n->prev = b->last;
+        if (b->last)
+            b->last->next = n;
+        else
+            b->first = n;
+        b->last = n;
+        return n;
+    }
+
+    // The dominator-tree children, from rdom, as the pipeline links them.
+    void LinkTree() {
+        for (Block b : blocks)
+            if (b->rdom) {
+                b->next = b->rdom->dsc;
+                b->rdom->dsc = b;
+            }
+    }
+};
+
+// ------------------------------------------------------------------
+// Reference liveness: fixed point over fail/branch successors of the
+// final instruction lists, then every definition is checked against
+// everything live after it, and the values live at a procedure's entry
+// against each other.  Returns one line per fault.
+// ------------------------------------------------------------------
+
+bool IsValue(Node o) {
+    return o && (o->mode == CSGInstr ||
+                 (o->master && o->master->mode == CSGVar));
+}
+
+void Uses(Node n, std::vector<Node> &out) {
+    out.clear();
+    switch (n->op) {
+    case zukNeg: case zukNot: case zukBoolnot: case zukLoad: case zukParam:
+    case zukEarlyRet: case zukWrite:
+        if (IsValue(n->x)) out.push_back(n->x);
+        break;
+    default:
+        if ((n->op >= zukAdd && n->op <= zukXor) || n->op == zukStore ||
+            n->op == zukMove || (n->op >= zukBeq && n->op <= zukBge)) {
+            if (IsValue(n->x)) out.push_back(n->x);
+            if (n->op != zukMove && IsValue(n->y)) out.push_back(n->y);
+        }
+    }
+}
+
+std::string Name(Node v) {
+    char buf[96];
+    if (v->mode == CSGInstr)
+        snprintf(buf, sizeof buf, "(%i)", v->line_number);
+    else
+        snprintf(buf, sizeof buf, "%s^%p", v->master->name, (void *)v);
+    return buf;
+}
+
+std::vector<std::string> CheckAllocation(Block root) {
+    std::vector<std::string> faults;
+    for (Block t = root; t; t = t->link) {
+        if (t->kind != blockProc) continue;
+        std::vector<Block> blocks;
+        for (Block b = t; b; b = b->link) {
+            if (b != t && b->kind == blockProc) break;
+            blocks.push_back(b);
+        }
+        std::map<Block, size_t> index;
+        for (size_t i = 0; i < blocks.size(); i++) index[blocks[i]] = i;
+        std::set<Node> used;
+        std::vector<Node> u;
+        for (Block b : blocks)
+            for (Node n = b->first; n; n = n->next)
+                if (!n->deleted) {
+                    Uses(n, u);
+                    used.insert(u.begin(), u.end());
+                }
+        auto def_of = [&](Node n) -> Node {
+            if (n->op == zukMove) return IsValue(n->y) ? n->y : nullptr;
+            return used.count(n) ? n : nullptr;
+        };
+        for (Node v : used)
+            if (v->reg < 0) faults.push_back("no colour: " + Name(v));
+
+        // Live-in of every block to a fixed point.
+        std::vector<std::set<Node>> in(blocks.size()), out(blocks.size());
+        auto transfer = [&](Block b, std::set<Node> live,
+                            const std::function<void(Node, Node,
+                                                     const std::set<Node> &)>
+                                &at_def) {
+            for (Node n = b->last; n; n = n->prev) {
+                if (n->deleted) continue;
+                Node d = def_of(n);
+                if (d) {
+                    if (at_def) at_def(n, d, live);
+                    live.erase(d);
+                }
+                Uses(n, u);
+                live.insert(u.begin(), u.end());
+            }
+            return live;
+        };
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t i = blocks.size(); i-- > 0;) {
+                std::set<Node> o;
+                for (Block s : {blocks[i]->fail, blocks[i]->branch})
+                    if (s && index.count(s))
+                        o.insert(in[index[s]].begin(), in[index[s]].end());
+                std::set<Node> nin = transfer(blocks[i], o, nullptr);
+                if (nin != in[i] || o != out[i]) {
+                    in[i] = nin;
+                    out[i] = o;
+                    changed = true;
+                }
+            }
+        }
+        for (size_t i = 0; i < blocks.size(); i++) {
+            transfer(blocks[i], out[i],
+                     [&](Node n, Node d, const std::set<Node> &live) {
+                         if (d->reg < 0)
+                             faults.push_back("defined without colour: " +
+                                              Name(d));
+                         for (Node v : live)
+                             if (v != d && v->reg == d->reg)
+                                 faults.push_back(
+                                     "line " + std::to_string(n->line_number) +
+                                     ": " + Name(d) + " and " + Name(v) +
+                                     " share colour " +
+                                     std::to_string(d->reg));
+                     });
+        }
+        for (Node a : in[0])
+            for (Node b : in[0])
+                if (a < b && a->reg == b->reg)
+                    faults.push_back("live at entry: " + Name(a) + " and " +
+                                     Name(b) + " share a colour");
+    }
+    return faults;
+}
+
+std::string Join(const std::vector<std::string> &lines) {
+    std::string s;
+    for (const std::string &l : lines) s += l + "\n";
+    return s;
+}
+
+bool Linked(liveset_type *m, int a, int b) {
+    return set_member(&m->liveset[a], b, 0);
+}
+
+// ------------------------------------------------------------------
+// Sets and the matrix
+// ------------------------------------------------------------------
+
+TEST(RegallocSets, GrowthKeepsMembersAndLinks) {
+    RunResult r = RunInChild([] {
+        set_type *s = new_set(1);
+        liveset_type *m = new_liveset(1);
+        for (int n = 0; n < 32; n += 3) set_add(&s, &m, n);
+        add_liveset_link(&m, &s, 3, 30);
+        add_liveset_link(&m, &s, 7, 7);
+        printf("before %i %i\n", s->length32, m->length32);
+        set_add(&s, &m, 32);  // the first number that does not fit
+        printf("after %i %i rows %i\n", s->length32, m->length32,
+               32 * m->length32);
+        bool ok = set_member(s, 32, 0) && Linked(m, 3, 30) &&
+                  Linked(m, 30, 3) && Linked(m, 7, 7) && !Linked(m, 3, 7);
+        for (int n = 0; n < 32; n++)
+            ok = ok && set_member(s, n, 0) == (n % 3 == 0);
+        // Many growths in a row: still every member and link.
+        for (int n = 33; n < 2000; n += 7) {
+            set_add(&s, &m, n);
+            add_liveset_link(&m, &s, n, n - 33);
+        }
+        for (int n = 33; n < 2000; n += 7)
+            ok = ok && set_member(s, n, 0) && Linked(m, n - 33, n);
+        ok = ok && Linked(m, 3, 30) && set_member(s, 30, 0);
+        printf("%s\n", ok ? "kept" : "lost");
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("before 1 1\nafter 2 2 rows 64\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("kept"), std::string::npos) << r.out;
+}
+
+TEST(RegallocSets, OperationsTable) {
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        int status;
+        std::string out;  // expected exactly
+    };
+    std::vector<Case> cases = {
+        {"self link is one diagonal bit",
+         [] {
+             set_type *s = new_set(1);
+             liveset_type *m = new_liveset(1);
+             add_liveset_link(&m, &s, 5, 5);
+             printf("%x %x\n", m->liveset[5].set[0], m->liveset[4].set[0]);
+         },
+         0, "20 0\n"},
+        {"link is symmetric",
+         [] {
+             set_type *s = new_set(2);
+             liveset_type *m = new_liveset(2);
+             add_liveset_link(&m, &s, 1, 40);
+             printf("%i %i %i\n", Linked(m, 1, 40), Linked(m, 40, 1),
+                    Linked(m, 1, 8));
+         },
+         0, "1 1 0\n"},
+        {"a link beyond the matrix grows it, with its two lines",
+         [] {
+             set_type *s = new_set(1);
+             liveset_type *m = new_liveset(1);
+             add_liveset_link(&m, &s, 2, 70);
+             printf("%i %i\n", Linked(m, 70, 2), m->length32 >= 3);
+         },
+         0, "2 0 > \n2 0 > \n1 1\n"},
+        {"equalize on equal lengths changes nothing",
+         [] {
+             set_type *a = new_set(2), *b = new_set(2);
+             set_type *a0 = a;
+             a->set[1] = 9;
+             int len = equalize_lengths(&a, &b);
+             printf("%i %i %i\n", len, a == a0, a->set[1]);
+         },
+         0, "2 1 9\n"},
+        {"equalize lengthens the shorter, keeping its words",
+         [] {
+             set_type *a = new_set(1), *b = new_set(3);
+             a->set[0] = 5;
+             int len = equalize_lengths(&a, &b);
+             printf("%i %i %i %i\n", len, a->length32, a->set[0],
+                    a->set[2]);
+         },
+         0, "3 3 5 0\n"},
+        {"union of equal lengths",
+         [] {
+             set_type *a = new_set(2), *b = new_set(2);
+             a->set[0] = 1;
+             b->set[1] = 4;
+             set_type *c = union_set(a, b);
+             printf("%i %i %i %i\n", c->length32, c->set[0], c->set[1],
+                    a->set[1]);
+         },
+         0, "2 1 4 0\n"},
+        {"union of unequal lengths is refused",
+         [] {
+             set_type *a = new_set(2), *b = new_set(1);
+             union_set(a, b);
+         },
+         1, "2 1\nERROR! UNION PACIFIC!\n\n"},
+        {"member beyond a short set is absent, quietly",
+         [] {
+             set_type *s = new_set(1);
+             printf("%i\n", set_member(s, 40, 9));
+         },
+         0, "0\n"},
+        {"member beyond a short set warns with -W",
+         [] {
+             debug_level = 1;
+             set_type *s = new_set(1);
+             printf("%i\n", set_member(s, 40, 9));
+         },
+         0, "WARNING:  Set too small 40 1! 9\n0\n"},
+        {"remove beyond the set is an error",
+         [] {
+             set_type *s = new_set(1);
+             set_remove(s, 32);
+         },
+         1, "ERROR! Error rms!\n"},
+        {"remove clears one bit",
+         [] {
+             set_type *s = new_set(1);
+             liveset_type *m = new_liveset(1);
+             set_add(&s, &m, 3);
+             set_add(&s, &m, 31);
+             set_remove(s, 3);
+             printf("%i %i\n", set_member(s, 3, 0), set_member(s, 31, 0));
+         },
+         0, "0 1\n"},
+        {"copy is independent",
+         [] {
+             set_type *s = new_set(2);
+             s->set[1] = 6;
+             set_type *c = copy_set(s);
+             s->set[1] = 0;
+             printf("%i %i\n", c->length32, c->set[1]);
+         },
+         0, "2 6\n"},
+        {"link_all_live links only members below the count",
+         [] {
+             set_type *s = new_set(1);
+             liveset_type *m = new_liveset(1);
+             for (int n : {1, 4, 9, 20}) set_add(&s, &m, n);
+             link_all_live(&m, &s, 2, 10);
+             printf("%i %i %i %i %i\n", Linked(m, 2, 1), Linked(m, 4, 2),
+                    Linked(m, 2, 9), Linked(m, 2, 20), Linked(m, 2, 2));
+         },
+         0, "1 1 1 0 0\n"},
+    };
+    for (const Case &c : cases) {
+        RunResult r = RunInChild(c.run);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out, c.out) << c.what;
+    }
+}
+
+// ------------------------------------------------------------------
+// Colouring
+// ------------------------------------------------------------------
+
+// The removal procedure as first described: remove the lowest number that
+// has a link, colour the rest, put it back, then colour it.  Recursive and
+// slow; the reference for small matrices.
+void ColourByRemoval(liveset_type *m, int *col, int n) {
+    int i = 0;
+    for (; i < n; i++) {
+        bool any = false;
+        for (int w = 0; w < m->length32; w++) any = any || m->liveset[i].set[w];
+        if (any) break;
+    }
+    if (i == n) return;
+    std::vector<int> saved(m->liveset[i].set,
+                           m->liveset[i].set + m->length32);
+    for (int w = 0; w < m->length32; w++) m->liveset[i].set[w] = 0;
+    for (int j = 0; j < n; j++)
+        m->liveset[j].set[i / 32] &= ~(1 << (i % 32));
+    ColourByRemoval(m, col, n);
+    auto in_saved = [&](int j) { return (saved[j / 32] >> (j % 32)) & 1; };
+    for (int j = 0; j < n; j++)
+        if (in_saved(j)) m->liveset[j].set[i / 32] |= 1 << (i % 32);
+    std::copy(saved.begin(), saved.end(), m->liveset[i].set);
+    if (col[i] != -1) return;
+    for (int j = 0; j < n; j++)
+        if (in_saved(j) && col[j] == -1) col[j] = 0;
+    int c = 0;
+    for (int j = 0; j < n; j++)
+        if (in_saved(j) && col[j] == c) {
+            c++;
+            j = -1;
+        }
+    col[i] = c;
+}
+
+TEST(RegallocColour, SameColoursAsRemovalOnRandomMatrices) {
+    RunResult r = RunInChild([] {
+        std::mt19937 rng(7);
+        int bad = 0;
+        for (int round = 0; round < 300; round++) {
+            int n = 1 + static_cast<int>(rng() % 90);
+            int words = (n + 31) / 32;
+            liveset_type *m = new_liveset(words);
+            set_type *s = new_set(words);
+            int density = 1 + static_cast<int>(rng() % 40);
+            for (int a = 0; a < n; a++)
+                for (int b = a; b < n; b++)
+                    if (static_cast<int>(rng() % 100) < density &&
+                        (a != b || rng() % 4 == 0))
+                        add_liveset_link(&m, &s, a, b);
+            std::vector<int> before;
+            for (int x = 0; x < 32 * words; x++)
+                before.insert(before.end(), m->liveset[x].set,
+                              m->liveset[x].set + words);
+            std::vector<int> mine(n, -1), ref(n, -1);
+            zukColorMeStupid(&m, mine.data(), n);
+            std::vector<int> after;
+            for (int x = 0; x < 32 * words; x++)
+                after.insert(after.end(), m->liveset[x].set,
+                             m->liveset[x].set + words);
+            ColourByRemoval(m, ref.data(), n);
+            if (mine != ref || before != after) bad++;
+            for (int a = 0; a < n; a++)
+                for (int b = 0; b < n; b++)
+                    if (a != b && Linked(m, a, b) && mine[a] == mine[b])
+                        bad++;
+            for (int a = 0; a < n; a++)
+                if (Linked(m, a, a) && mine[a] == 0) bad++;
+        }
+        printf("bad %i\n", bad);
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "bad 0\n");
+}
+
+TEST(RegallocColour, SmallMatrices) {
+    RunResult r = RunInChild([] {
+        set_type *s = new_set(1);
+        // Three values live together: three colours.
+        liveset_type *m = new_liveset(1);
+        add_liveset_link(&m, &s, 0, 1);
+        add_liveset_link(&m, &s, 1, 2);
+        add_liveset_link(&m, &s, 0, 2);
+        int c[4] = {-1, -1, -1, -1};
+        zukColorMeStupid(&m, c, 4);
+        printf("triangle %i %i %i, isolated %i\n", c[0], c[1], c[2], c[3]);
+        // A self-linked number never gets colour 0.
+        liveset_type *m2 = new_liveset(1);
+        add_liveset_link(&m2, &s, 0, 0);
+        int d[1] = {-1};
+        zukColorMeStupid(&m2, d, 1);
+        printf("self %i\n", d[0]);
+        // Sixteen values live at once need colour 15.
+        liveset_type *m3 = new_liveset(1);
+        for (int a = 0; a < 16; a++)
+            for (int b = a + 1; b < 16; b++) add_liveset_link(&m3, &s, a, b);
+        int e[16];
+        for (int &x : e) x = -1;
+        zukColorMeStupid(&m3, e, 16);
+        int most = 0;
+        for (int x : e) most = std::max(most, x);
+        printf("clique %i\n", most);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("isolated -1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("self 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("clique 15\n"), std::string::npos) << r.out;
+    // Three distinct colours out of 0..2.
+    int a = -1, b = -1, c = -1;
+    sscanf(r.out.c_str(), "triangle %i %i %i", &a, &b, &c);
+    EXPECT_EQ(std::set<int>({a, b, c}), std::set<int>({0, 1, 2})) << r.out;
+}
+
+// ------------------------------------------------------------------
+// Liveness on hand-built procedures
+// ------------------------------------------------------------------
+
+// A value defined before an if-else and used (as the only operand) in
+// both arms must stay apart from the values of whichever arm is walked
+// second.  Two values per arm, so that colour 0 is not the only choice.
+TEST(RegallocLiveness, ValueUsedInBothArms) {
+    RunResult r = RunInChild([] {
+        Prog p;
+        Node a = Var("a");
+        Node a1 = Ver(a);
+        Block k = p.Add(blockProc, nullptr);
+        Node rd = p.Emit(k, zukRead);
+        p.Emit(k, zukMove, rd, a1);
+        Node br = p.Emit(k, zukBge, a1, Const(0));
+        std::vector<Node> arm_values;
+        auto arm = [&](Block b) {
+            Node d1 = p.Emit(b, zukRead);
+            Node d2 = p.Emit(b, zukRead);
+            p.Emit(b, zukWrite, a1);
+            p.Emit(b, zukWrite, d1);
+            p.Emit(b, zukWrite, d2);
+            arm_values.push_back(d1);
+            arm_values.push_back(d2);
+        };
+        Block t = p.Add(blockThen, k);
+        arm(t);
+        p.Emit(t, zukBr);
+        Block e = p.Add(blockElse, k);
+        arm(e);
+        Block j = p.Add(blockIfJoin, k);
+        p.Emit(j, zukHCF);
+        k->fail = t;
+        k->branch = e;
+        br->jump_target = e;
+        t->branch = j;
+        e->branch = j;
+        p.LinkTree();
+        zukRegisterAllocateAll(root_block);
+        printf("%s", Join(CheckAllocation(root_block)).c_str());
+        for (Node v : arm_values)
+            printf("%s\n", v->reg != a1->reg ? "apart" : "BAD");
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("COMPILING: Coloring 6 registers\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("BAD"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("share"), std::string::npos) << r.out;
+}
+
+// while (i < n) { t = i * 2; WriteLong(t); i = i + 1; } WriteLong(i);
+// after phi removal: n and the loop's version of i are live throughout.
+struct LoopProc {
+    Prog p;
+    Node n1, ih, i2, t, add;
+    void Build() {
+        Node n = Var("n"), i = Var("i");
+        n1 = Ver(n);
+        ih = Ver(i);
+        ih->mode = CSGVar;
+        i2 = Ver(i);
+        Block pre = p.Add(blockProc, nullptr);
+        Node rd = p.Emit(pre, zukRead);
+        p.Emit(pre, zukMove, rd, n1);
+        p.Emit(pre, zukMove, Const(0), ih);
+        Block h = p.Add(blockWhileHead, pre);
+        Node br = p.Emit(h, zukBge, ih, n1);
+        Block b = p.Add(blockWhileBody, h);
+        t = p.Emit(b, zukMul, ih, Const(2));
+        p.Emit(b, zukWrite, t);
+        add = p.Emit(b, zukAdd, ih, Const(1));
+        p.Emit(b, zukMove, add, i2);
+        p.Emit(b, zukMove, i2, ih);
+        p.Emit(b, zukBr);
+        Block j = p.Add(blockWhileJoin, h);
+        p.Emit(j, zukWrite, ih);
+        p.Emit(j, zukHCF);
+        pre->fail = h;
+        h->fail = b;
+        h->branch = j;
+        br->jump_target = j;
+        b->branch = h;
+        p.LinkTree();
+    }
+};
+
+TEST(RegallocLiveness, LoopValuesLiveAroundTheBackEdge) {
+    RunResult r = RunInChild([] {
+        LoopProc l;
+        l.Build();
+        zukRegisterAllocateAll(root_block);
+        printf("%s", Join(CheckAllocation(root_block)).c_str());
+        for (Node v : {l.t, l.add, l.i2, l.ih})
+            printf("%s\n", v->reg != l.n1->reg ? "ok" : "BAD");
+        printf("%s\n", l.t->reg != l.ih->reg ? "ok" : "BAD");
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("BAD"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("share"), std::string::npos) << r.out;
+}
+
+// Parameters are live at entry: they interfere with each other and, being
+// live at the entry of a region, never take colour 0.
+TEST(RegallocLiveness, ParametersAndProcedures) {
+    RunResult r = RunInChild([] {
+        Prog p;
+        Node pa = Param("pa"), pb = Param("pb"), unused = Param("pc");
+        Block f = p.Add(blockProc, nullptr);
+        pa->block = pb->block = unused->block = f;
+        Node s = p.Emit(f, zukSub, pa, pb);
+        Node m = p.Emit(f, zukMul, s, pa);
+        p.Emit(f, zukEarlyRet, m);
+        p.Emit(f, zukRet);
+        // A prototype: nothing to colour.
+        Block proto = p.Add(blockProc, nullptr);
+        proto->prototype = 1;
+        // main: numbering starts again from 0.
+        Block mainb = p.Add(blockProc, nullptr);
+        mainb->entry = 1;
+        Node c = p.Emit(mainb, zukRead);
+        p.Emit(mainb, zukWrite, c);
+        p.Emit(mainb, zukHCF);
+        p.LinkTree();
+        zukRegisterAllocateAll(root_block);
+        printf("%s", Join(CheckAllocation(root_block)).c_str());
+        printf("pa %i pb %i pc %i distinct %i\n", pa->reg > 0, pb->reg > 0,
+               unused->reg, pa->reg != pb->reg);
+        printf("used %i %i %i, main value %i colour %i\n", f->regs_used,
+               proto->regs_used, mainb->regs_used, c->ind, c->reg);
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("COMPILING: Coloring 4 registers\n"
+                         "COMPILING: Coloring 0 registers\n"
+                         "COMPILING: Coloring 1 registers\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("pa 1 pb 1 pc -1 distinct 1\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("used 3 0 1, main value 0 colour 0\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("share"), std::string::npos) << r.out;
+}
+
+// A move whose destination nothing reads still writes a register: it
+// gets a colour apart from what is live across it, and -W says so.
+TEST(RegallocLiveness, UnusedMoveDestination) {
+    for (int debug : {0, 1}) {
+        RunResult r = RunInChild([debug] {
+            debug_level = debug;
+            Prog p;
+            Node v = Var("v"), w = Var("w");
+            Node v1 = Ver(v), w1 = Ver(w);
+            Block b = p.Add(blockProc, nullptr);
+            Node rd = p.Emit(b, zukRead);
+            p.Emit(b, zukMove, rd, w1);
+            Node dead = p.Emit(b, zukMove, Const(5), v1);
+            p.Emit(b, zukWrite, w1);
+            p.Emit(b, zukHCF);
+            p.LinkTree();
+            zukRegisterAllocateAll(root_block);
+            printf("%s", Join(CheckAllocation(root_block)).c_str());
+            printf("dead move %i: v %i apart %i\n", dead->line_number,
+                   v1->reg >= 0, v1->reg != w1->reg);
+        });
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("dead move 3: v 1 apart 1\n"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("WARNING: Line 3 unused!\n") != std::string::npos,
+                  debug == 1)
+            << r.out;
+    }
+}
+
+// ------------------------------------------------------------------
+// Real programs: parse, run the pipeline, check the colours
+// ------------------------------------------------------------------
+
+// Compiles `source` at `level` in a child (in a temp dir, assembly only)
+// and returns the reference check's faults, or the failure.
+std::string CompileAndCheck(const std::string &source, int level) {
+    TempDir dir;
+    dir.write("t.c", source);
+    RunResult r = RunInChild([&] {
+        if (chdir(dir.path.c_str()) != 0) _exit(3);
+        cpu_info = {zukPPC, 1, 4, 4};
+        IRInit();
+        optimize_level = level;
+        output_options = 0;
+        zukParse("t.c");
+        IRGenerate(globscope, "t");
+        printf("CHECK\n%s", Join(CheckAllocation(root_block)).c_str());
+    });
+    size_t at = r.out.find("CHECK\n");
+    if (r.status != 0 || at == std::string::npos)
+        return "status " + std::to_string(r.status) + ": " + r.out;
+    return r.out.substr(at + 6);
+}
+
+TEST(RegallocPrograms, HandWrittenShapes) {
+    const char *programs[] = {
+        // a value used in both arms, and values live around a loop
+        "int main() { long a; long b; long c; ReadLong(a); b = 3;\n"
+        "  if (a < b) { c = a + 1; WriteLong(a); } else { c = a - 1;"
+        " WriteLong(a); }\n"
+        "  while (b < 10) { c = c * 2; b = b + 1; } WriteLong(c);"
+        " WriteLong(a); return 0; }\n",
+        // an if without else: the move before the condition's branch
+        "int main() { long x; long y; x = 1; y = 2;\n"
+        "  if (y < 5) { x = y + 7; } WriteLong(x); WriteLong(y);"
+        " return 0; }\n",
+        // a swap inside a loop: several phi moves in one block
+        "int main() { long a; long b; long t; long i; a = 1; b = 2; i = 0;\n"
+        "  while (i < 5) { t = a; a = b; b = t; i = i + 1; }\n"
+        "  WriteLong(a); WriteLong(b); return 0; }\n",
+        // nested loops and ifs, values defined in a head used after
+        "int main() { long i; long j; long s; s = 0; i = 0;\n"
+        "  while (i < 4) { j = 0; while (j < i) { if (j < 2) { s = s + j; }"
+        " else { s = s - 1; } j = j + 1; } i = i + 1; }\n"
+        "  WriteLong(s); WriteLong(i); WriteLong(j); return 0; }\n",
+        // parameters and values across calls
+        "long f(long p, long q) { long r; r = p * q; if (p < q) { return r; }"
+        " return p - q; }\n"
+        "int main() { long a; long b; long c; a = 3; b = 4; c = f(a, b);\n"
+        "  WriteLong(a + b + c); c = f(c, a) + f(b, c); WriteLong(c);"
+        " return 0; }\n",
+    };
+    for (const char *src : programs)
+        for (int level : {0, 2})
+            EXPECT_EQ(CompileAndCheck(src, level), "")
+                << "-O" << level << "\n" << src;
+}
+
+// Random programs of the accepted language: assignments, swaps, nested
+// if/else, while and for loops, calls with parameters, early returns.
+struct ProgramGen {
+    std::mt19937 rng;
+    std::string out;
+    int loop_depth = 0;
+    bool in_f = false;
+    explicit ProgramGen(unsigned seed) : rng(seed) {}
+
+    int Pick(int n) { return static_cast<int>(rng() % n); }
+    std::string VarName() {
+        static const char *main_vars[] = {"a", "b", "c", "d", "e"};
+        static const char *f_vars[] = {"p", "q", "u", "v"};
+        return in_f ? f_vars[Pick(4)] : main_vars[Pick(5)];
+    }
+    std::string Expr(int depth) {
+        int k = depth > 2 ? Pick(2) : Pick(7);
+        switch (k) {
+        case 0: return VarName();
+        case 1: return std::to_string(Pick(20));
+        case 2: return (Pick(2) ? "-" : "~") + VarName();
+        case 3: {
+            static const char *ops[] = {"+", "-", "*", "+", "-", "*"};
+            return "(" + Expr(depth + 1) + " " + ops[Pick(6)] + " " +
+                   Expr(depth + 1) + ")";
+        }
+        case 4:
+            return "(" + VarName() + (Pick(2) ? " << " : " >> ") +
+                   std::to_string(Pick(3)) + ")";
+        case 5:
+            if (!in_f) return "f(" + Expr(depth + 2) + ", " + Expr(depth + 2) + ")";
+            return VarName();
+        default: return VarName() + " + " + VarName();
+        }
+    }
+    std::string Cond() {
+        static const char *rel[] = {"<", "<=", ">", ">=", "==", "!="};
+        return Expr(2) + " " + rel[Pick(6)] + " " + Expr(2);
+    }
+    void Stmts(int depth, int n) {
+        for (int i = 0; i < n; i++) Stmt(depth);
+    }
+    void Stmt(int depth) {
+        int k = depth > 2 ? Pick(4) : Pick(9);
+        switch (k) {
+        case 0:
+        case 1: out += VarName() + " = " + Expr(0) + ";\n"; break;
+        case 2: {
+            std::string x = VarName(), y = VarName(), t = VarName();
+            out += t + " = " + x + "; " + x + " = " + y + "; " + y + " = " +
+                   t + ";\n";
+            break;
+        }
+        case 3: out += "WriteLong(" + Expr(1) + ");\n"; break;
+        case 4:
+            out += "if (" + Cond() + ") {\n";
+            Stmts(depth + 1, 1 + Pick(3));
+            out += "}\n";
+            break;
+        case 5:
+            out += "if (" + Cond() + ") {\n";
+            Stmts(depth + 1, 1 + Pick(3));
+            out += "} else {\n";
+            Stmts(depth + 1, 1 + Pick(3));
+            if (in_f && Pick(3) == 0) out += "return " + Expr(1) + ";\n";
+            out += "}\n";
+            break;
+        case 6:
+        case 7: {
+            if (loop_depth >= 3) {
+                out += "WriteLong(" + VarName() + ");\n";
+                break;
+            }
+            // Each nesting level has its own counter, so loops end.
+            std::string k = "k" + std::to_string(loop_depth);
+            loop_depth++;
+            if (Pick(2)) {
+                out += k + " = 0;\nwhile (" + k + " < " +
+                       std::to_string(1 + Pick(3)) + ") {\n";
+                Stmts(depth + 1, 1 + Pick(3));
+                out += k + " = " + k + " + 1;\n}\n";
+            } else {
+                out += "for (" + k + " = 0; " + k + " < " +
+                       std::to_string(1 + Pick(3)) + "; " + k + "++) {\n";
+                Stmts(depth + 1, 1 + Pick(3));
+                out += "}\n";
+            }
+            loop_depth--;
+            break;
+        }
+        default:
+            out += VarName() + " = " + VarName() + " + " +
+                   std::to_string(Pick(5)) + ";\n";
+        }
+    }
+    std::string Program() {
+        out = "long f(long p, long q) {\nlong u; long v; long k0; long k1;"
+              " long k2;\nu = p; v = q;\n";
+        in_f = true;
+        Stmts(1, 2 + Pick(3));
+        out += "return " + Expr(1) + ";\n}\n";
+        in_f = false;
+        out += "int main() {\nlong a; long b; long c; long d; long e;"
+               " long k0; long k1; long k2;\n"
+               "a = 1; b = 2; c = 3; d = 4; e = 5;\n";
+        Stmts(0, 3 + Pick(6));
+        out += "WriteLong(a); WriteLong(b); WriteLong(c); WriteLong(d);"
+               " WriteLong(e); WriteLine();\nreturn 0;\n}\n";
+        return out;
+    }
+};
+
+TEST(RegallocPrograms, NoInterferingValuesShareAColour) {
+    for (unsigned seed = 1; seed <= 120; seed++) {
+        ProgramGen gen(seed);
+        std::string src = gen.Program();
+        int level = seed % 2 ? 0 : 2;
+        std::string faults = CompileAndCheck(src, level);
+        EXPECT_EQ(faults, "") << "seed " << seed << " -O" << level << "\n"
+                              << src;
+        if (!faults.empty()) break;  // one program shows it
+    }
+}
+
+}  // namespace
