@@ -230,8 +230,9 @@ void link_all_live(liveset_type **liveset, set_type **set, int n, int m) {
 
 namespace {
 
-set_type *global_join;  // union of the live sets at every loop head so far
+set_type *global_join;  // union of the live sets at the loop heads so far
 int allocator_depth;    // nesting of zukRegisterAllocateBeginEnd calls
+int loop_depth;         // loops being walked around the current point
 
 // The node holding each number of the procedure being walked.  A node
 // counts as numbered only when it holds its entry here, so numbers left
@@ -441,6 +442,14 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             if (!c || !c->fail) zukError("I give up!\n");
             Block body = c->fail;
             Block last = find_last_block(body, h);
+            // Each outermost loop starts its own union: what was live at
+            // the heads of loops further down stays live only while its
+            // own walk says so, not through every earlier loop as well.
+            if (loop_depth == 0) {
+                free_set(global_join);
+                global_join = make_set(1, "calloc regabe");
+            }
+            loop_depth++;
             // The exit path: the join, then the head.
             set_type *j = copy_set(*current_set);
             zukRegisterAllocate(b, &j, liveset, max);
@@ -458,6 +467,7 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             walk_head(h, c, &w, liveset, max);
             zukRegisterAllocateBeginEnd(h, last, &w, liveset, max);
             fold_into_global_join(&w, *max);
+            loop_depth--;
             free_set(*current_set);
             *current_set = copy_set(global_join);
             free_set(j);
@@ -583,6 +593,7 @@ void zukRegisterAllocateAll(Block root) {
         int count = 0;
         allocator_depth = 0;
         numbered.clear();
+        loop_depth = 0;
         zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
 
         int *reg_assign =

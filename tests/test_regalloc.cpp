@@ -3,6 +3,7 @@
 // generated programs: no two values live at the same time share a colour,
 // judged by a plain fixed-point liveness over the final instructions.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -748,6 +749,31 @@ TEST(RegallocPrograms, HandWrittenShapes) {
         for (int level : {0, 2})
             EXPECT_EQ(CompileAndCheck(src, level), "")
                 << "-O" << level << "\n" << src;
+}
+
+// Every end-to-end program of the project, at both levels.
+TEST(RegallocPrograms, EndToEndPrograms) {
+    std::string dir = std::string(RADUR_SOURCE_DIR) + "/tests/e2e";
+    std::vector<std::string> files;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 2 && n.compare(n.size() - 2, 2, ".c") == 0)
+                files.push_back(dir + "/" + n);
+        }
+        closedir(d);
+    }
+    for (const std::string &f : files) {
+        std::ifstream in(f);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (int level : {0, 2}) {
+            std::string faults = CompileAndCheck(text.str(), level);
+            // Programs the compiler refuses are other tests' business.
+            if (faults.rfind("status 1:", 0) == 0) continue;
+            EXPECT_EQ(faults, "") << f << " -O" << level;
+        }
+    }
 }
 
 // Random programs of the accepted language: assignments, swaps, nested
