@@ -783,13 +783,16 @@ struct ProgramGen {
     std::string out;
     int loop_depth = 0;
     bool in_f = false;
-    explicit ProgramGen(unsigned seed) : rng(seed) {}
+    int nvars;         // locals of main: m0, m1, ...
+    bool right_shift;  // ">>" of negative values is the compiler's choice
+    explicit ProgramGen(unsigned seed, int vars = 5, bool shr = true)
+        : rng(seed), nvars(vars), right_shift(shr) {}
 
     int Pick(int n) { return static_cast<int>(rng() % n); }
+    std::string MainVar(int i) { return "m" + std::to_string(i); }
     std::string VarName() {
-        static const char *main_vars[] = {"a", "b", "c", "d", "e"};
         static const char *f_vars[] = {"p", "q", "u", "v"};
-        return in_f ? f_vars[Pick(4)] : main_vars[Pick(5)];
+        return in_f ? f_vars[Pick(4)] : MainVar(Pick(nvars));
     }
     std::string Expr(int depth) {
         int k = depth > 2 ? Pick(2) : Pick(7);
@@ -803,7 +806,7 @@ struct ProgramGen {
                    Expr(depth + 1) + ")";
         }
         case 4:
-            return "(" + VarName() + (Pick(2) ? " << " : " >> ") +
+            return "(" + VarName() + (Pick(2) || !right_shift ? " << " : " >> ") +
                    std::to_string(Pick(3)) + ")";
         case 5:
             if (!in_f) return "f(" + Expr(depth + 2) + ", " + Expr(depth + 2) + ")";
@@ -878,19 +881,21 @@ struct ProgramGen {
         Stmts(1, 2 + Pick(3));
         out += "return " + Expr(1) + ";\n}\n";
         in_f = false;
-        out += "int main() {\nlong a; long b; long c; long d; long e;"
-               " long k0; long k1; long k2;\n"
-               "a = 1; b = 2; c = 3; d = 4; e = 5;\n";
+        out += "int main() {\nlong k0; long k1; long k2;\n";
+        for (int i = 0; i < nvars; i++) out += "long " + MainVar(i) + ";\n";
+        for (int i = 0; i < nvars; i++)
+            out += MainVar(i) + " = " + std::to_string(i + 1) + ";\n";
         Stmts(0, 3 + Pick(6));
-        out += "WriteLong(a); WriteLong(b); WriteLong(c); WriteLong(d);"
-               " WriteLong(e); WriteLine();\nreturn 0;\n}\n";
+        for (int i = 0; i < nvars; i++)
+            out += "WriteLong(" + MainVar(i) + ");\n";
+        out += "WriteLine();\nreturn 0;\n}\n";
         return out;
     }
 };
 
 TEST(RegallocPrograms, NoInterferingValuesShareAColour) {
     for (unsigned seed = 1; seed <= 120; seed++) {
-        ProgramGen gen(seed);
+        ProgramGen gen(seed, seed % 3 ? 5 : 20);
         std::string src = gen.Program();
         int level = seed % 2 ? 0 : 2;
         std::string faults = CompileAndCheck(src, level);
@@ -898,6 +903,35 @@ TEST(RegallocPrograms, NoInterferingValuesShareAColour) {
                               << src;
         if (!faults.empty()) break;  // one program shows it
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The generated code itself, run: programs of many variables (so that
+// values spill) built by radur at -O0 and -O2 and by the cross gcc, run
+// under qemu-ppc, outputs compared by the project's end-to-end runner.
+TEST(RegallocPrograms, GeneratedProgramsRunLikeGcc) {
+    if (system("command -v qemu-ppc >/dev/null && "
+               "command -v powerpc-linux-gnu-gcc >/dev/null") != 0)
+        GTEST_SKIP() << "needs qemu-ppc and powerpc-linux-gnu-gcc";
+    TempDir dir;
+    for (unsigned seed = 1; seed <= 30; seed++) {
+        ProgramGen gen(1000 + seed, seed % 2 ? 12 : 20, false);
+        dir.write("gen" + std::to_string(seed) + ".c", gen.Program());
+    }
+    std::string cmd = std::string("bash '") + RADUR_SOURCE_DIR +
+                      "/tests/run_e2e.sh' '" + RADUR_BIN + "' '" +
+                      RADUR_SOURCE_DIR + "' -d '" + dir.path + "' 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("60 passed, 0 failed"), std::string::npos) << out;
 }
 
 }  // namespace
