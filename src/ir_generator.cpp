@@ -750,6 +750,12 @@ void CSGParameter(Node *x, Type ftyp, int) {
 // and reached from the calling block.
 void CSGCall(Node *x) {
     Node target = CSGMakeCallNode(&globscope, (*x)->name);
+    // The callee may store anywhere: inside an if or a loop, a fake store
+    // without address at the head of the construct's block keeps the loads
+    // after it from being taken from before the construct.
+    if (current_depth > 0 && current_phi_block)
+        add_instruction(current_phi_block, Before, zukStore, nullptr, nullptr,
+                        0);
     Node call = Emit(zukBsr, target, nullptr);
     call->xtype = CSGJmp;
     *x = call;

@@ -198,6 +198,15 @@ void CloseOutPhis(Block block, Block parent, int parent_path) {
         if (block->kind == blockWhileHead) renames[record->x] = version;
     }
     if (!renames.empty()) RenameLoopUses(block, renames);
+
+    // A store or call inside this construct also changes what code after
+    // the enclosing construct may load: hand its fake stores on to the
+    // enclosing construct's block.
+    if (current_depth > 1 && parent) {
+        for (Node i = block->first; i; i = i->next)
+            if (i->op == zukStore && i->x == nullptr)
+                add_instruction(parent, Before, zukStore, nullptr, i->y, 0);
+    }
 }
 
 namespace {

@@ -98,6 +98,7 @@ std::vector<std::string> DriverLines(const std::string &out) {
         "OPTIMIZING: ",
         "COMPILING: Initial SSA", "COMPILING: Final SSA",
         "COMPILING: Removing phi", "COMPILING: Allocating",
+        "COMPILING: Coloring",
         "COMPILING: Generating", "DEBUG: "};
     std::vector<std::string> kept;
     for (const std::string &line : Lines(out)) {

@@ -180,23 +180,24 @@ TEST(StatementShapes, CallsInConditions) {
     ASSERT_NE(at, std::string::npos) << s;
     EXPECT_EQ(s.substr(at),
               "head2: fail=default3 branch=default3 rdom=proc1\n"
-              "  phi i^5 i^4 i^10\n"
+              "  phi i^5 i^4 i^11\n"
+              "  store\n"
               "  param i^5\n"
               "  bsr next\n"
               "default3: fail=body4 branch=join5 rdom=head2\n"
-              "  bge (7) 10 -> join5\n"
+              "  bge (8) 10 -> join5\n"
               "body4: fail=- branch=head2 rdom=default3\n"
               "  add i^5 3\n"
-              "  move (9) i^10\n"
+              "  move (10) i^11\n"
               "join5: fail=default6 branch=default6 rdom=head2\n"
               "  param i^5\n"
               "  bsr next\n"
               "default6: fail=then7 branch=ifjoin8 rdom=join5\n"
-              "  bneq (12) 0 -> ifjoin8\n"
+              "  bneq (13) 0 -> ifjoin8\n"
               "then7: fail=- branch=ifjoin8 rdom=default6\n"
-              "  move 1 i^14\n"
+              "  move 1 i^15\n"
               "ifjoin8: fail=- branch=- rdom=default6\n"
-              "  phi i^15 i^14 i^5\n"
+              "  phi i^16 i^15 i^5\n"
               "  hcf\n");
 }
 
