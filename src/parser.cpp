@@ -1044,6 +1044,9 @@ static void RecurseArray(Node *var, Type *type) {
         if (sym != zukTbecomes) zukError("Must have = if auto-detect");
         sym = Get();
         if (sym != zukTstring) zukError("Only support auto-detect of strings");
+        // The text becomes the array's bytes: only a char array can hold it.
+        if ((*type)->form != CSGChar)
+            zukError("A string can only initialise a char array");
         len = static_cast<int>(strlen(zukString));
         sym = Get();
         (*var)->initial_data = strdup(zukString);
@@ -1084,6 +1087,13 @@ static Node IdentArray(Node *list, Type type) {
     return v;
 }
 
+// Whether t is an array (of any dimensions) of chars.
+static bool IsCharArray(Type t) {
+    if (!t || t->form != CSGArray) return false;
+    while (t->form == CSGArray && t->base) t = t->base;
+    return t->form == CSGChar;
+}
+
 // declarator { "," declarator | "=" initialiser }, initialiser = number | string.
 static void IdentList(Node *list, Type type) {
     Node v = IdentArray(list, type);
@@ -1099,6 +1109,13 @@ static void IdentList(Node *list, Type type) {
         if (sym != zukTnumber && sym != zukTstring)
             zukError("Expected a constant value");
         if (!v) zukError("Expected a constant value");
+        // Text and numbers are stored differently: the data written for the
+        // variable must match the kind of initialiser it was given.
+        bool char_array = IsCharArray(v->type);
+        if (sym == zukTstring && !char_array)
+            zukError("A string can only initialise a char array");
+        if (sym == zukTnumber && char_array && current_level == 0)
+            zukError("A number cannot initialise a char array");
         if (sym == zukTstring) {
             v->initial_data = strdup(zukString);
         } else if (current_level == 0) {

@@ -218,7 +218,7 @@ TEST(ParserInstructions, ArrayArgumentPassesTheArray) {
 TEST(ParserDeclarations, TypesSizesOffsetsAndInitialData) {
     RunResult r = Parse(
         "long x; int y = 3; char s[] = \"hi\"; char t[10] = \"hi\";\n"
-        "int a2[2][3]; int b[2][] = \"ab\"; const long N = 2 * 3 + 1;\n"
+        "int a2[2][3]; char b[2][] = \"ab\"; const long N = 2 * 3 + 1;\n"
         "struct pair { char ch; int n; } r;\n"
         "int a = 1 = 2;\n",
         [] {
@@ -249,7 +249,7 @@ TEST(ParserDeclarations, TypesSizesOffsetsAndInitialData) {
               "s mode=0 size=2 len=2 data=hi\n"
               "t mode=0 size=10 len=10 data=hi\n"
               "a2 mode=0 size=24 len=2\n"
-              "b mode=0 size=16 len=2 data=ab\n"
+              "b mode=0 size=4 len=2 data=ab\n"
               "N mode=1 size=4 val=7\n"
               "r mode=0 size=5\n"
               "pair mode=3 size=5\n"
@@ -339,6 +339,12 @@ TEST(ParserMessages, Declarations) {
         {"int a[][3] = \"x\";", "Can only auto-size last dimesion!", 1},
         {"int a[];", "Must have = if auto-detect", 1},
         {"int a[] = 5;", "Only support auto-detect of strings", 1},
+        // Text and numbers are written out differently, so a crossed
+        // initialiser would make the data unreadable.
+        {"long x = \"hi\";", "A string can only initialise a char array", 1},
+        {"int a[2][] = \"ab\";", "A string can only initialise a char array", 1},
+        {"int main() { int x = \"hi\"; }", "A string can only initialise a char array", 1},
+        {"char s[4] = 5;", "A number cannot initialise a char array", 1},
         {"int a[-1];", "Array size too large", 1},
         {"int big[536870912];", "Array size too large", 1},
         {"struct s { char a[2147483647]; char b[2]; } v;", "struct too large", 1},
