@@ -14,7 +14,7 @@ int magnitude(int v) {
   return v;
 }
 
-void set(int i, int x, int y) {
+void set(long i, long x, long y) {
   corner[i].x = x;
   corner[i].y = y;
 }

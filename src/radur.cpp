@@ -151,6 +151,11 @@ static const char *ArchitectureName(int architecture) {
     }
 }
 
+
+// The compiler keeps every record until it exits, as its design says, so a
+// sanitizer build must not report those records as leaks.
+extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char **argv) {
     cpu_info.architecture = zukPPC;
     cpu_info.char_size = 1;
