@@ -1,0 +1,1 @@
+int main() { long x; x = 1; x += 2; return x; }
