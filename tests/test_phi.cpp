@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cse.h"
+#include "ir_check.h"
 #include "ir_generator.h"
 #include "listing_fixture.h"
+#include "parser.h"
 #include "phi_functions.h"
 #include "test_util.h"
 
@@ -555,4 +558,97 @@ TEST(PhiPrograms, VariableAssignedInBodyAndStep) {
     int body = std::stoi(step.substr(6));
     EXPECT_NE(step.find("\t1\t"), std::string::npos) << step;
     EXPECT_EQ(l.ssa.At(InstrOperand(l.ssa.At(body))).rfind("add\t" + V("i", p.self) + "\t2\t", 0), 0u);
+}
+
+// The IR checker: the golden and mended programs keep every invariant
+// after each pass up to leaving SSA (at -O2, so common subexpressions
+// run too); each broken fragment is reported.
+TEST(IRCheck, ProgramsKeepTheInvariantsBetweenPasses) {
+    std::vector<std::string> programs;
+    for (const char *name : {"straight", "if", "while", "for", "nested"})
+        programs.push_back(
+            ReadFile(RADUR_SOURCE_DIR "/tests/golden/" + std::string(name) + ".c"));
+    programs.push_back(
+        "long next(long v) { return v + 1; }\n"
+        "int g; int a[4];\n"
+        "int main() { long i; long x; i = 0;\n"
+        "  while (next(i) < 10) { i = i + 2; a[1] = i; }\n"
+        "  if (next(i) == 0) { x = 1; } else { x = g; g = 2; }\n"
+        "  for (i = 0; i < 10; i = i + x) { x = x + 1; if (i) { g = i; } }\n"
+        "  WriteLong(i + x + a[1] + g); }\n");
+    for (const std::string &program : programs) {
+        TempDir dir;
+        dir.write("p.c", program);
+        RunResult r = RunInChild([&] {
+            IRInit();
+            zukParse(dir.file("p.c").c_str());
+            zukCheckIR("parsing");
+            zukMakeStupidDominatorTree(root_block);
+            zukConnectBlocks();
+            zukCheckIR("connecting blocks");
+            anchor_type table = {};
+            zukEliminateCommonSubexpressions(table, root_block);
+            zukCheckIR("common subexpressions");
+            zukRemoveFakeStores();
+            zukRecalculateUse();
+            zukAddStupidLineNumbers();
+            zukCheckIR("numbering");
+            zukRemoveFreakingPhiFunctions(root_block);
+            zukCheckIR("leaving SSA");
+        });
+        EXPECT_EQ(r.status, 0) << program << r.out;
+    }
+}
+
+TEST(IRCheck, ReportsBrokenFragments) {
+    struct Case {
+        const char *what;
+        void (*breakit)(Block a, Block b);
+        const char *message;
+    } cases[] = {
+        {"prev link", [](Block, Block b) { b->prev = nullptr; },
+         "prev does not mirror link"},
+        {"last", [](Block a, Block) { a->last = a->first; },
+         "last is not the end of the list"},
+        {"block field", [](Block a, Block b) { a->first->block = b; },
+         "instruction names another block"},
+        {"branch in the middle",
+         [](Block a, Block) { a->first->op = zukBr; },
+         "branch is not the last instruction"},
+        {"branch without target",
+         [](Block a, Block) { a->last->jump_target = nullptr; },
+         "conditional branch without a target"},
+        {"phi after code",
+         [](Block, Block b) {
+             Node v = Var("v");
+             Instr(b, zukWrl);
+             Instr(b, zukPhi, Version(v, nullptr, CSGVar),
+                   Cells(v->current, v->current));
+         },
+         "phi after other instructions"},
+        {"deleted operand",
+         [](Block a, Block) { a->first->deleted = 1; },
+         "live instruction uses a deleted one"},
+        {"fall-through",
+         [](Block a, Block b) {
+             a->fail = a;
+             a->branch = b;
+         },
+         "two successors but fail is not the next block"},
+    };
+    for (const Case &k : cases) {
+        RunResult r = RunInChild([&] {
+            FreshProgram();
+            Block a = Append(blockProc, 1), b = Append(blockIfJoin, 2);
+            Node read = Instr(a, zukRead);
+            Instr(a, zukBge, read, read)->jump_target = b;
+            zukCheckIR("building");
+            k.breakit(a, b);
+            zukCheckIR("breaking");
+        });
+        EXPECT_EQ(r.status, 1) << k.what << ": " << r.out;
+        EXPECT_NE(r.out.find("IR check after breaking: " + std::string(k.message)),
+                  std::string::npos)
+            << k.what << ": " << r.out;
+    }
 }
