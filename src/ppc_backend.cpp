@@ -5,7 +5,9 @@
 // used coloured in `reg` (0..14 registers r16..r30, 15 and up spill slots,
 // -1 for a value nothing reads), `regs_used` set on every procedure's entry
 // block, blocks numbered in layout order.  Assigns `bss_offset` of globals
-// and of local arrays and structs.
+// and of local arrays and structs.  A local array declared with a string
+// initialiser is copied from its data label into the frame at every entry
+// of its procedure; string literals stay static under their labels.
 //
 // The text of one procedure is gathered in a buffer before it is written,
 // so that conditional branches, which reach only +-32 KB, can be turned
@@ -151,6 +153,28 @@ bool HasTextData(Node v) {
     return e && e->form == CSGChar;
 }
 
+// A local array declared with a string initialiser.  C gives each
+// activation its own copy, initialised on every entry: it lives in the
+// frame like the other local arrays, and the procedure's entry copies its
+// bytes there from its data label.  A string literal (an anonymous array
+// whose type has no length) keeps static storage under its label.
+bool IsInitialisedLocal(Node v) {
+    return v->lev != 0 && v->initial_data && v->type && v->type->form == CSGArray &&
+           v->type->len != 0;
+}
+
+// Whether the variable's memory is its data label.
+bool LivesInData(Node v) { return v->initial_data && !IsInitialisedLocal(v); }
+
+// Bytes an initialised local array takes in the frame: what its data label
+// holds, the declared size but at least the text and its terminating zero
+// (an array sized by its text does not count the zero, yet loops over the
+// text stop at it).
+int InitialisedFootprint(Node v) {
+    long used = (long)strlen((const char *)v->initial_data) + 1;
+    return v->type->size > used ? v->type->size : (int)used;
+}
+
 // --- Emitting operations ------------------------------------------------
 
 // Splits an offset into the high part for addis and the low part that a
@@ -260,7 +284,7 @@ void zukPPCPrintReg(Node n) {
 // Address of variable V (no pointer node at hand): its data label, its
 // place in the uninitialised data area or its place in the frame.
 void AddressOfVar(int reg, Node v) {
-    if (v->initial_data) {
+    if (LivesInData(v)) {
         if (v->lev == 0) {
             put("\tlis\t%i,%s@ha\t\t# Load address of %s\n", reg, v->name, v->name);
             put("\taddi\t%i,%i,%s@l\n", reg, reg, v->name);
@@ -486,7 +510,7 @@ void AddressForm(Node n) {
     Node v = x->current;
     int r = zukPPCGetReg(n, kResult);
     bool global = n->y == GP;
-    if (v->initial_data) {
+    if (LivesInData(v)) {
         if (global) {
             put("\tlis\t%i,%s@ha\n", r, v->name);
             put("\taddi\t%i,%i,%s@l\n", r, r, v->name);
@@ -814,6 +838,67 @@ void ProgramStart() {
     param_num = 0;
 }
 
+const char *ParamName(Node p) { return p->master ? p->master->name : p->name; }
+
+// Stores the parameters that live in spill slots, once the slots exist:
+// the words the caller pushed lie above the save area, the spill slots
+// and the locals.
+void SpilledParameters(const std::vector<Node> &params) {
+    int num_params = (int)params.size();
+    int frame = kSaveArea + 4 * spill_regs + stack_local_size;
+    for (int p = 0; p < num_params; p++) {
+        Node param = params[p];
+        if (param->reg < reg_count) continue;
+        char tail[64];
+        snprintf(tail, sizeof tail, "\t# %s\n", ParamName(param));
+        if (p <= 4) {
+            MemAccess("stw", p + 3, 1, SpillOffset(param), 12, tail);
+        } else {
+            MemAccess("lwz", 8, 1, 4 * (num_params - p - 1) + frame, 12, tail);
+            zukPPCStoreSpill(param);
+        }
+    }
+}
+
+// Copies the initial bytes of the local array V from its data label into
+// its place in the frame: r9 walks the source, r10 the frame, r8 carries
+// the words.  Nothing is live here except the parameters, which are in
+// their registers and slots by now.
+void CopyInitialBytes(Node v) {
+    int size = InitialisedFootprint(v);
+    put("	# Copy the %i initial bytes of %s into the frame\n", size, v->name);
+    put("	lis	9,_l%i_%s@ha\n", v->lev, v->name);
+    put("	addi	9,9,_l%i_%s@l\n", v->lev, v->name);
+    if (FitsSigned16(v->bss_offset)) {
+        put("	addi	10,1,%i\n", v->bss_offset);
+    } else {
+        zukPPCLoadConst(13, v->bss_offset);
+        put("	add	10,1,13\n");
+    }
+    int words = size / 4, tail_at;
+    if (words <= 4) {
+        for (int k = 0; k < words; k++) {
+            put("	lwz	8,%i(9)\n", 4 * k);
+            put("	stw	8,%i(10)\n", 4 * k);
+        }
+        tail_at = 4 * words;
+    } else {
+        // A counted loop; the pointers stop at the last word copied.
+        zukPPCLoadConst(13, words);
+        put("	mtctr	13\n");
+        put("	addi	9,9,-4\n");
+        put("	addi	10,10,-4\n");
+        put("1:	lwzu	8,4(9)\n");
+        put("	stwu	8,4(10)\n");
+        put("	bdnz	1b\n");
+        tail_at = 4;
+    }
+    for (int k = 0; k < size % 4; k++) {
+        put("	lbz	8,%i(9)\n", tail_at + k);
+        put("	stb	8,%i(10)\n", tail_at + k);
+    }
+}
+
 void ProcedureHeader(Block b) {
     Node proc = b->vars;
     const char *name = proc ? proc->name : "";
@@ -828,13 +913,12 @@ void ProcedureHeader(Block b) {
     auto found = params_of.find(b);
     const std::vector<Node> &params = found == params_of.end() ? kNone : found->second;
     int num_params = (int)params.size();
-    auto param_name = [](Node p) { return p->master ? p->master->name : p->name; };
 
     if (b->entry) {
         ProgramStart();
     } else {
         for (int p = 0; p < num_params; p++)
-            put("# Parameter %i = %s\n", p, param_name(params[p]));
+            put("# Parameter %i = %s\n", p, ParamName(params[p]));
         put("\taddi\t1,1,-%i\t\t# Allocate space on stack\n", kSaveArea);
         put("\tmflr\t13\t\t# Move link register into r13\n");
         put("\tstw\t13,0(1)\t\t# Store link register onto stack\n\n");
@@ -853,10 +937,10 @@ void ProcedureHeader(Block b) {
             int r = zukPPCGetReg(param, kResult);
             if (r == -1 || param->reg >= reg_count) continue;
             if (p <= 4) {
-                put("\tmr\t%i,%i\t# %s\n", r, p + 3, param_name(param));
+                put("\tmr\t%i,%i\t# %s\n", r, p + 3, ParamName(param));
             } else {
                 char tail[64];
-                snprintf(tail, sizeof tail, "\t# %s\n", param_name(param));
+                snprintf(tail, sizeof tail, "\t# %s\n", ParamName(param));
                 MemAccess("lwz", r, 1, 4 * (num_params - p - 1) + kSaveArea, 12, tail);
             }
         }
@@ -882,7 +966,8 @@ void ProcedureHeader(Block b) {
         for (Node v : locals->second) {
             put("# Found %s Size %i\n", v->name, v->type->size);
             v->bss_offset = stack_local_size;
-            stack_local_size += v->type->size;
+            stack_local_size += IsInitialisedLocal(v) ? InitialisedFootprint(v)
+                                                      : v->type->size;
         }
     }
     if (stack_local_size != 0) {
@@ -892,22 +977,10 @@ void ProcedureHeader(Block b) {
         StackAdjust(true, stack_local_size, tail);
     }
 
-    if (b->entry) return;
-    // The spilled parameters, now that their slots exist: the pushed words
-    // lie above the save area, the spill slots and the locals.
-    int frame = kSaveArea + 4 * spill_regs + stack_local_size;
-    for (int p = 0; p < num_params; p++) {
-        Node param = params[p];
-        if (param->reg < reg_count) continue;
-        char tail[64];
-        snprintf(tail, sizeof tail, "\t# %s\n", param_name(param));
-        if (p <= 4) {
-            MemAccess("stw", p + 3, 1, SpillOffset(param), 12, tail);
-        } else {
-            MemAccess("lwz", 8, 1, 4 * (num_params - p - 1) + frame, 12, tail);
-            zukPPCStoreSpill(param);
-        }
-    }
+    if (!b->entry) SpilledParameters(params);
+    if (locals != aggregates_of_level.end())
+        for (Node v : locals->second)
+            if (IsInitialisedLocal(v)) CopyInitialBytes(v);
 }
 
 const char *KindName(int kind) {

@@ -615,6 +615,55 @@ TEST(Backend, GlobalDataAddressesAndSizes) {
     EXPECT_EQ(addr["arr"] - base, 5u);
 }
 
+// A declared local array with initial text lives in the frame and gets its
+// bytes afresh on every call; a string literal (an array type without a
+// length) keeps one static copy under its label.
+TEST(Backend, InitialisedLocalsPerCallStringLiteralsStatic) {
+    std::string s = Assembly([] {
+        Node f;
+        Block m = Proc("main", 1, 2);
+        Block fb = Proc("f", 2, 4, &f);
+        Node text = Sym(CSGVar, "s", ArrayOf(&char_type, 6), 2);
+        text->initial_data = strdup("abc");
+        Type lit_type = ArrayOf(&char_type, 2);
+        lit_type->len = 0;
+        Node lit = Sym(CSGVar, "_l2_0", lit_type, 2);
+        lit->initial_data = strdup("xy");
+
+        // s[0] = s[0] + 1; lit[0] = lit[0] + 1; return s[0] * 1000 + lit[0] + s[5].
+        auto bump = [&](Node var, int colour) {
+            Node p = Sym(CSGPtr, (std::string("^") + var->name).c_str(), nullptr, 2);
+            p->current = var;
+            Node at = I(fb, zukAdda, p, FP, colour);
+            Node old = I(fb, zukLoad, at, nullptr, colour + 1);
+            old->target_size = 1;
+            Node now = I(fb, zukAdd, old, K(1), colour + 1);
+            I(fb, zukStore, now, at)->target_size = 1;
+            return std::make_pair(at, now);
+        };
+        auto [s_at, s0] = bump(text, 0);
+        auto [lit_at, l0] = bump(lit, 2);
+        Node s5 = I(fb, zukLoad, I(fb, zukAdd, s_at, K(5), 0), nullptr, 0);
+        s5->target_size = 1;
+        Node r = I(fb, zukAdd, I(fb, zukMul, s0, K(1000), 1), l0, 1);
+        I(fb, zukEarlyRet, I(fb, zukAdd, r, s5, 1));
+        I(fb, zukRet);
+
+        for (int k = 0; k < 2; k++) {
+            Node call = I(m, zukBsr, f, nullptr, 0);
+            call->xtype = CSGJmp;
+            I(m, zukWrite, call);
+        }
+        I(m, zukHCF);
+    });
+    EXPECT_TRUE(Contains(s, "\t# Copy the 6 initial bytes of s into the frame\n"
+                            "\tlis\t9,_l2_s@ha\n\taddi\t9,9,_l2_s@l\n\taddi\t10,1,0\n"));
+    EXPECT_TRUE(Contains(s, "Offset of ^s\n"));
+    EXPECT_TRUE(Contains(s, "_l2__l2_0@ha"));
+    EXPECT_TRUE(Contains(s, "_l2_s: .asciz \"abc\"\n\t.zero 2\n_l2__l2_0: .asciz \"xy\"\n"));
+    EXPECT_EQ(BuildAndRun(s), Expected({98121, 98122}));
+}
+
 // --- Whole programs --------------------------------------------------------
 // Compiled by radur at -O0 and -O2, run under qemu-ppc.  The outputs were
 // checked against the PowerPC cross gcc where the program is C (the first
