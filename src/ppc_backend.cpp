@@ -175,6 +175,28 @@ int InitialisedFootprint(Node v) {
     return v->type->size > used ? v->type->size : (int)used;
 }
 
+// The assembler symbol for a user's global name.  A name that the file
+// already uses for itself (the library's labels, block labels BB<n>,
+// labels beginning with "__" or "_l<digit>", _start) would be defined
+// twice, so it gets the prefix "_u_"; so does every name that already
+// begins with "_u_", which keeps the mapping one to one.
+std::string AsmName(const char *name) {
+    static const char *const kOwn[] = {
+        "_start",    "write_long", "read_long",   "write_line", "div_by_10",
+        "digit_ok",  "write_out",  "read_loop",   "check_minus", "not_minus",
+        "read_done", "read_result"};
+    bool own = strncmp(name, "__", 2) == 0 || strncmp(name, "_u_", 3) == 0 ||
+               (name[0] == '_' && name[1] == 'l' && name[2] >= '0' && name[2] <= '9');
+    if (!own && name[0] == 'B' && name[1] == 'B' && name[2]) {
+        own = true;
+        for (const char *c = name + 2; *c; c++)
+            if (*c < '0' || *c > '9') own = false;
+    }
+    for (const char *k : kOwn)
+        if (strcmp(name, k) == 0) own = true;
+    return own ? std::string("_u_") + name : std::string(name);
+}
+
 // --- Emitting operations ------------------------------------------------
 
 // Splits an offset into the high part for addis and the low part that a
@@ -270,14 +292,14 @@ void zukPPCPrintReg(Node n) {
     case CSGJmp:
         // A jump node without a block names a procedure by its name.
         if (n->jump_target) put("BB%i", n->jump_target->num);
-        else put("%s", n->name);
+        else put("%s", AsmName(n->name).c_str());
         return;
     default:
         if (n->master && n->master != n && n->master->mode == CSGVar)
             put("%s^%i", n->master->name,
                 n->current ? n->current->line_number : 0);
         else
-            put("%s", n->name);
+            put("%s", n->mode == CSGProc ? AsmName(n->name).c_str() : n->name);
     }
 }
 
@@ -286,8 +308,9 @@ void zukPPCPrintReg(Node n) {
 void AddressOfVar(int reg, Node v) {
     if (LivesInData(v)) {
         if (v->lev == 0) {
-            put("\tlis\t%i,%s@ha\t\t# Load address of %s\n", reg, v->name, v->name);
-            put("\taddi\t%i,%i,%s@l\n", reg, reg, v->name);
+            put("\tlis\t%i,%s@ha\t\t# Load address of %s\n", reg, AsmName(v->name).c_str(),
+                v->name);
+            put("\taddi\t%i,%i,%s@l\n", reg, reg, AsmName(v->name).c_str());
         } else {
             put("\tlis\t%i,_l%i_%s@ha\t\t# Load address of %s\n", reg, v->lev,
                 v->name, v->name);
@@ -336,8 +359,8 @@ int Operand(Node n, int role) {
         // A global scalar used without its load: read it from memory.
         const char *op = n->type->size == 1 ? "lbz" : n->type->size == 2 ? "lhz" : "lwz";
         if (n->initial_data) {
-            put("\tlis\t%i,%s@ha\n", scratch, n->name);
-            put("\t%s\t%i,%s@l(%i)\n", op, scratch, n->name, scratch);
+            put("\tlis\t%i,%s@ha\n", scratch, AsmName(n->name).c_str());
+            put("\t%s\t%i,%s@l(%i)\n", op, scratch, AsmName(n->name).c_str(), scratch);
         } else {
             MemAccess(op, scratch, 14, n->bss_offset, scratch, "\n");
         }
@@ -512,8 +535,8 @@ void AddressForm(Node n) {
     bool global = n->y == GP;
     if (LivesInData(v)) {
         if (global) {
-            put("\tlis\t%i,%s@ha\n", r, v->name);
-            put("\taddi\t%i,%i,%s@l\n", r, r, v->name);
+            put("\tlis\t%i,%s@ha\n", r, AsmName(v->name).c_str());
+            put("\taddi\t%i,%i,%s@l\n", r, r, AsmName(v->name).c_str());
         } else {
             put("\tlis\t%i,_l%i_%s@ha\n", r, v->lev, v->name);
             put("\taddi\t%i,%i,_l%i_%s@l\n", r, r, v->lev, v->name);
@@ -903,10 +926,10 @@ void ProcedureHeader(Block b) {
     Node proc = b->vars;
     const char *name = proc ? proc->name : "";
     if (b->prototype) {
-        put(".globl %s\n", name);
+        put(".globl %s\n", AsmName(name).c_str());
         return;
     }
-    put("\n%s:\n\n", name);
+    put("\n%s:\n\n", AsmName(name).c_str());
     if (strncmp(name, "main", 5) == 0) put(".globl %s\n", name);
 
     static const std::vector<Node> kNone;
@@ -1025,7 +1048,7 @@ void InitialisedData(FILE *fff, Node v) {
     if (HasTextData(v)) {
         if (!v->type || v->type->form != CSGArray) return;  // no storage
         const char *s = (const char *)v->initial_data;
-        if (v->lev == 0) fprintf(fff, "%s: .asciz \"", v->name);
+        if (v->lev == 0) fprintf(fff, "%s: .asciz \"", AsmName(v->name).c_str());
         else fprintf(fff, "_l%i_%s: .asciz \"", v->lev, v->name);
         EscapedText(fff, s);
         fprintf(fff, "\"\n");
@@ -1037,11 +1060,11 @@ void InitialisedData(FILE *fff, Node v) {
     memcpy(&value, v->initial_data, sizeof value);
     bool scalar = v->type && !IsAggregate(v->type);
     if (scalar && size == 1) {
-        fprintf(fff, "%s: .byte %i\n", v->name, value & 0xFF);
+        fprintf(fff, "%s: .byte %i\n", AsmName(v->name).c_str(), value & 0xFF);
     } else if (scalar && size == 2) {
-        fprintf(fff, "%s: .short %i\n", v->name, (int)(short)value);
+        fprintf(fff, "%s: .short %i\n", AsmName(v->name).c_str(), (int)(short)value);
     } else {
-        fprintf(fff, "%s: .int %i\n", v->name, value);
+        fprintf(fff, "%s: .int %i\n", AsmName(v->name).c_str(), value);
         if (size > 4) fprintf(fff, "\t.zero %i\n", size - 4);
     }
 }
@@ -1243,7 +1266,7 @@ void zukDumpPPC(FILE *fff) {
     fputs(".lcomm __bss_begin,0\n", fff);
     for (Node n = globscope; n; n = n->next)
         if (n->mode == CSGVar && !n->initial_data && n->lev == 0 && n->type)
-            fprintf(fff, ".lcomm %s,%i,1\n", n->name, n->type->size);
+            fprintf(fff, ".lcomm %s,%i,1\n", AsmName(n->name).c_str(), n->type->size);
 
     fputs(".data\n", fff);
     for (Node n = globscope; n; n = n->next)
