@@ -15,6 +15,8 @@
 #                DIR/seed-N/ holds prog.c, prog.in, the verdict and the outputs
 #   -O LEVELS    radur levels, e.g. "0 2" (the default) or "2"
 #   -t SECS      time limit of one run under qemu-ppc (default 10)
+#   -x FEATURE   leave a feature out of the programs, to look past a known
+#                fault (see tests/fuzz/gen.cpp; repeatable)
 #   --reduce     also shrink each failing program into DIR/seed-N/reduced.c
 #   --validate   also check each program itself (host sanitizers, gcc -O2):
 #                for work on the generator
@@ -42,9 +44,10 @@ while [ $# -gt 0 ]; do
     -k) keep=$2; shift 2 ;;
     -O) export FUZZ_LEVELS=$2; shift 2 ;;
     -t) export FUZZ_TIMEOUT=$2; shift 2 ;;
+    -x) export FUZZ_GEN_FLAGS="${FUZZ_GEN_FLAGS:-} -x $2"; shift 2 ;;
     --reduce) FUZZ_REDUCE=1; shift ;;
     --validate) FUZZ_VALIDATE=1; shift ;;
-    -h|--help) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) pos+=("$1"); shift ;;
   esac

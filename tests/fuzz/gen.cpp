@@ -1,7 +1,10 @@
 // Random programs for differential testing: radur against the PowerPC gcc.
 //
-//   fuzzgen SEED PREFIX        writes PREFIX.c (the program) and PREFIX.in
-//                              (the standard input it reads)
+//   fuzzgen [-x FEATURE]... SEED PREFIX
+//       writes PREFIX.c (the program) and PREFIX.in (the standard input it
+//       reads).  -x leaves a feature out, to look past a known fault:
+//         cond-writes   no assignment (++, --, a call that writes) inside the
+//                       condition of a while loop
 //
 // The same seed gives the same program on every machine: the generator has
 // its own random source and uses no library distribution.
@@ -38,7 +41,9 @@
 // structs with arrays, and input.  main ends by printing every global and
 // what the calls returned, and returns a small exit status.
 //
-// Lines that keep the program well defined carry "//keep"; declarations
+// Lines that keep the program well defined carry "//keep" ("//reset" for the
+// zeroing of a counter before a while: a counter is never negative, so
+// without it the loop only runs less often); declarations
 // and the set-up of a variable carry "//decl NAME" and "//init NAME"; a
 // procedure's first line carries "//func NAME".  The reducer reads these
 // marks (see reduce.cpp).
@@ -71,6 +76,14 @@ struct Rng {
 };
 
 Rng rng;
+
+std::vector<std::string> left_out;  // features named with -x
+
+bool without(const char* feature) {
+  for (const std::string& f : left_out)
+    if (f == feature) return true;
+  return false;
+}
 
 // ---------------------------------------------------------------- types
 
@@ -741,8 +754,9 @@ void gen_assign(int indent) {
   Cons ce = sibling(c, d.eff);
   ce.noW.set(v->id);
   Ex e;
-  if (v == ctx.acc || rng.chance(8)) {
-    // Mix into the accumulator: keeps the value alive and observed.
+  if ((v == ctx.acc || rng.chance(8)) && d.eff.w.none()) {
+    // Mix into the accumulator: keeps the value alive and observed.  The
+    // designator is written twice, so its subscripts must have no effect.
     Ex x = gen_expr(rng.range(1, ctx.max_expr_depth), ce);
     e.s = "((" + d.s + " * 31) + " + x.s + ")";
     e.eff = x.eff;
@@ -834,7 +848,7 @@ void gen_while(int indent, int count) {
   const std::string& c = cv->name;
   int n = pick_trips();
   if ((n + 3) * ctx.mult * 4 > ctx.budget) n = 1;
-  emit(indent, c + " = 0; //keep");
+  emit(indent, c + " = 0; //reset");
   long trips = n + 1;
   int hi = n;
   std::string cond = c + " < " + std::to_string(n);
@@ -842,7 +856,9 @@ void gen_while(int indent, int count) {
     // A call in the condition; its value moves the bound by at most 2.
     long saved_mult = ctx.mult;
     ctx.mult *= n + 3;
-    Ex call = gen_call(ctx.base, false);
+    Cons cc = ctx.base;
+    if (without("cond-writes")) cc.noW.set();
+    Ex call = gen_call(cc, false);
     ctx.mult = saved_mult;
     if (call.ty >= 0) {
       note_effects(call.eff);
@@ -1432,13 +1448,20 @@ void gen_program(uint64_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: fuzzgen SEED PREFIX   (writes PREFIX.c and PREFIX.in)\n");
+  int a = 1;
+  for (; a + 1 < argc && std::string(argv[a]) == "-x"; a += 2) left_out.push_back(argv[a + 1]);
+  if (argc - a != 2) {
+    fprintf(stderr, "usage: fuzzgen [-x FEATURE]... SEED PREFIX   (writes PREFIX.c and PREFIX.in)\n");
     return 2;
   }
-  uint64_t seed = strtoull(argv[1], nullptr, 10);
+  for (const std::string& f : left_out)
+    if (f != "cond-writes") {
+      fprintf(stderr, "fuzzgen: unknown feature %s\n", f.c_str());
+      return 2;
+    }
+  uint64_t seed = strtoull(argv[a], nullptr, 10);
   gen_program(seed);
-  std::string prefix = argv[2];
+  std::string prefix = argv[a + 1];
   FILE* src = fopen((prefix + ".c").c_str(), "w");
   FILE* in = fopen((prefix + ".in").c_str(), "w");
   if (!src || !in) {

@@ -22,7 +22,8 @@
 #   radur-crash(WHAT)      radur itself crashed, hung or tripped a sanitizer
 #   noexe                  radur succeeded but left no executable
 #
-# Environment: FUZZ_LEVELS (default "0 2"), FUZZ_TIMEOUT seconds per run
+# Environment: FUZZ_GEN_FLAGS (options for fuzzgen, such as "-x cond-writes"),
+# FUZZ_LEVELS (default "0 2"), FUZZ_TIMEOUT seconds per run
 # (default 10), FUZZ_VALIDATE=1 to also check the program itself: built for
 # the host under UBSan+ASan and under MSan (with long as int) and by the cross
 # gcc at -O2, it must behave as the reference does.
@@ -166,7 +167,7 @@ cmd_reduce() {
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/radur-reduce.XXXXXX")
   cp "$src" "$scratch/prog.c"
   verdict=$(cmd_check "$radur" "$tools" "$scratch/prog.c" "$input" "$scratch/w")
-  "$tools/fuzzreduce" "$src" "$out" "$verdict" \
+  "$tools/fuzzreduce" "$src" "$out" "$verdict" "$scratch/prog.c" \
       bash "${BASH_SOURCE[0]}" check "$radur" "$tools" "$scratch/prog.c" "$input" "$scratch/w"
   local st=$?
   rm -rf "$scratch"
@@ -176,7 +177,8 @@ cmd_reduce() {
 cmd_seed() {
   local radur=$1 tools=$2 seed=$3 work="$4/seed-$3" keep=$5 verdict
   mkdir -p "$work"
-  "$tools/fuzzgen" "$seed" "$work/prog" || { echo "FAIL seed $seed: generator failed"; return; }
+  # shellcheck disable=SC2086
+  "$tools/fuzzgen" ${FUZZ_GEN_FLAGS:-} "$seed" "$work/prog" || { echo "FAIL seed $seed: generator failed"; return; }
   verdict=$(cmd_check "$radur" "$tools" "$work/prog.c" "$work/prog.in" "$work")
   if is_pass "$verdict"; then
     echo "PASS seed $seed"
