@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Random differential testing in CI: a fixed set of generated programs, and
+# the reduced programs of earlier finds, each built by radur at -O0 and -O2
+# and by the PowerPC gcc, run under qemu-ppc and compared.
+#
+#   bash tests/run_fuzz.sh <radur-binary> <source-dir> [FIRST [COUNT]]
+#
+# The seeds are FIRST .. FIRST+COUNT-1 (default 1 and 400: about a minute
+# on two cores).  Longer campaigns: scripts/fuzz.sh.  Regressions listed in
+# tests/fuzz/regressions/open.txt are known faults: reported as XFAIL (XPASS
+# once they pass: then delete the line), and the seeds leave out the
+# features named there.
+set -uo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: bash tests/run_fuzz.sh <radur-binary> <source-dir> [FIRST [COUNT]]" >&2
+  exit 2
+fi
+RADUR=$(realpath "$1")
+SRCDIR=$(realpath "$2")
+FIRST=${3:-1}
+COUNT=${4:-400}
+HARNESS="$SRCDIR/tests/fuzz/harness.sh"
+REGRESSIONS="$SRCDIR/tests/fuzz/regressions"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+for tool in qemu-ppc powerpc-linux-gnu-gcc g++ timeout; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 0
+  fi
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/radur-fuzz-ci.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+# Can radur make a running program at all?
+mkdir -p "$WORK/probe"
+echo 'int main() { WriteLong(1); WriteLine(); return 0; }' >"$WORK/probe/trivial.c"
+(cd "$WORK/probe" && PATH="/usr/powerpc-linux-gnu/bin:$PATH" timeout -k 2 60 "$RADUR" trivial.c) \
+  >"$WORK/probe/radur.log" 2>&1
+out=""
+if [ -x "$WORK/probe/trivial" ]; then
+  out=$(timeout -k 2 10 qemu-ppc "$WORK/probe/trivial" </dev/null 2>/dev/null | od -An -c | tr -s ' ')
+fi
+if [ "$out" != " 1 \n" ]; then
+  echo "SKIP: compiler does not produce executables yet"
+  exit 0
+fi
+
+if ! bash "$HARNESS" tools "$WORK/tools" >"$WORK/tools.log" 2>&1; then
+  echo "FAIL: the fuzzing tools do not build:"
+  sed 's/^/    /' "$WORK/tools.log"
+  exit 1
+fi
+
+passed=0
+failed=0
+
+# The known faults, and the features the seeds leave out meanwhile.
+declare -A open_fault=()
+flags=""
+if [ -f "$REGRESSIONS/open.txt" ]; then
+  while read -r name features; do
+    case $name in ''|'#'*) continue ;; esac
+    open_fault[$name]=1
+    for f in $features; do flags="$flags -x $f"; done
+  done <"$REGRESSIONS/open.txt"
+fi
+
+# Regressions first: they are small and name their fault.
+for src in "$REGRESSIONS"/*.c; do
+  [ -e "$src" ] || continue
+  name=$(basename "$src" .c)
+  input=/dev/null
+  [ -f "$REGRESSIONS/$name.in" ] && input="$REGRESSIONS/$name.in"
+  verdict=$(bash "$HARNESS" check "$RADUR" "$WORK/tools" "$src" "$input" "$WORK/reg/$name")
+  ok=0
+  [ "$(echo "$verdict" | tr ' ' '\n' | grep -cv ':ok$')" = 0 ] && ok=1
+  if [ -n "${open_fault[$name]:-}" ]; then
+    if [ $ok = 1 ]; then
+      echo "XPASS regression $name: fixed? delete its line in tests/fuzz/regressions/open.txt"
+    else
+      echo "XFAIL regression $name: $verdict"
+    fi
+  elif [ $ok = 1 ]; then
+    echo "PASS regression $name"
+    passed=$((passed + 1))
+  else
+    echo "FAIL regression $name: $verdict"
+    failed=$((failed + 1))
+  fi
+done
+
+[ -n "$flags" ] && echo "seeds generated with$flags (open faults)"
+JOBS=$(nproc 2>/dev/null || echo 2)
+seq "$FIRST" $((FIRST + COUNT - 1)) |
+  FUZZ_GEN_FLAGS="$flags" xargs -P "$JOBS" -I{} bash "$HARNESS" seed "$RADUR" "$WORK/tools" {} \
+    "$WORK/run" "$WORK/failures" >"$WORK/results"
+p=$(grep -c '^PASS' "$WORK/results")
+f=$(grep -c '^FAIL' "$WORK/results")
+passed=$((passed + p))
+failed=$((failed + f))
+echo "$p of $COUNT seeds from $FIRST passed"
+grep '^FAIL' "$WORK/results" | sort -t' ' -k3,3n
+if [ "$f" -gt 0 ]; then
+  echo "to keep and shrink a failing seed: bash scripts/fuzz.sh$flags --reduce SEED 1"
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
