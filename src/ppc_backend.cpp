@@ -721,6 +721,9 @@ void Return() {
 }
 
 void ProgramEnd() {
+    // Reaching the end of main without a return gives status 0, as in C;
+    // a return branches to the label below with its value in r3.
+    put("\tli\t3,0\t\t# the end of main returns 0\n");
     put("__%s_end:\n", current_fname.c_str());
     put("\n\t#================================\n");
     put("\t# Exit\n");
