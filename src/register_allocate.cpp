@@ -9,9 +9,11 @@
 // 0..14 to registers and the rest to stack slots.
 #include "register_allocate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -21,7 +23,29 @@
 // Sets of value numbers and the interference matrix
 // ---------------------------------------------------------------------
 
+int liveset_dense_rows = 32 * 1024;  // 128 MB of bits at most
+long long liveset_memory_limit = 1LL << 30;
+bool liveness_reuse_walks = true;
+
+// The sparse form of the matrix.  Each row is a list of neighbours: the
+// first `sorted` entries sorted and distinct, the rest appended since, so
+// that adding a link is an append; the list is sorted and its repeats
+// dropped whenever it fills its storage.  A row whose list would take
+// more words than a bit row switches to one (`bits`, words in `v`).  So a
+// row costs about the lesser of its neighbours and n bits.
+struct liveset_rows {
+    struct Row {
+        std::vector<int> v;
+        int sorted = 0;
+        bool bits = false;
+    };
+    std::vector<Row> rows;
+    long long bytes = 0;  // storage held by the rows and their lists
+};
+
 namespace {
+
+using SparseRow = liveset_rows::Row;
 
 // Words as unsigned, so shifts and masks are well defined.
 inline unsigned word_of(const set_type *s, int w) {
@@ -40,13 +64,108 @@ set_type *make_set(int words, const char *msg) {
     return s;
 }
 
-// A matrix with `words` words per row and 32 * words rows, all rows in
-// one zero-filled block (untouched pages cost nothing until written).
+bool dense_size(long long words) {
+    return 32 * words <= liveset_dense_rows;
+}
+
+// The last resort against a procedure too large to allocate: a clear
+// message instead of memory without bound.
+void charge(liveset_rows *s, long long delta) {
+    s->bytes += delta;
+    if (s->bytes > liveset_memory_limit) {
+        static std::string msg;
+        msg = "Procedure too large: register interferences need more than " +
+              std::to_string(liveset_memory_limit >> 20) + " MB";
+        zukError(msg.c_str());
+    }
+}
+
+void reserve_list(liveset_rows *s, std::vector<int> &v, size_t cap) {
+    long long before = static_cast<long long>(v.capacity());
+    v.reserve(cap);
+    charge(s, (static_cast<long long>(v.capacity()) - before) *
+                  static_cast<long long>(sizeof(int)));
+}
+
+void compact_row(SparseRow &r) {
+    if (r.bits || r.sorted == static_cast<int>(r.v.size())) return;
+    auto mid = r.v.begin() + r.sorted;
+    std::sort(mid, r.v.end());
+    std::inplace_merge(r.v.begin(), mid, r.v.end());
+    r.v.erase(std::unique(r.v.begin(), r.v.end()), r.v.end());
+    r.sorted = static_cast<int>(r.v.size());
+}
+
+// Adds j to row r of a matrix with `words` words per row (j below 32 *
+// words).
+void row_add(liveset_rows *s, SparseRow &r, int j, int words) {
+    if (!r.bits && r.v.size() == r.v.capacity()) {
+        compact_row(r);
+        if (r.v.size() > static_cast<size_t>(words)) {
+            std::vector<int> b;
+            reserve_list(s, b, words);
+            b.assign(words, 0);
+            for (int x : r.v)
+                b[x / 32] = static_cast<int>(static_cast<unsigned>(b[x / 32]) |
+                                             1u << (x % 32));
+            charge(s, -static_cast<long long>(r.v.capacity() * sizeof(int)));
+            r.v.swap(b);
+            r.bits = true;
+            r.sorted = 0;
+        } else if (r.v.size() == r.v.capacity()) {
+            reserve_list(s, r.v, r.v.capacity() < 4 ? 8 : 2 * r.v.capacity());
+        }
+    }
+    if (r.bits) {
+        size_t need = static_cast<size_t>(j / 32 + 1);
+        if (r.v.size() < need) {
+            reserve_list(s, r.v, std::max(need, static_cast<size_t>(words)));
+            r.v.resize(r.v.capacity(), 0);
+        }
+        r.v[j / 32] =
+            static_cast<int>(static_cast<unsigned>(r.v[j / 32]) | 1u << (j % 32));
+        return;
+    }
+    r.v.push_back(j);
+}
+
+// Calls f(j) for every neighbour j of a compacted row, in increasing order.
+template <class F>
+void row_each(const SparseRow &r, F f) {
+    if (!r.bits) {
+        for (int j : r.v) f(j);
+        return;
+    }
+    for (size_t w = 0; w < r.v.size(); w++) {
+        unsigned bits = static_cast<unsigned>(r.v[w]);
+        while (bits) {
+            f(static_cast<int>(32 * w) + __builtin_ctz(bits));
+            bits &= bits - 1;
+        }
+    }
+}
+
+void resize_rows(liveset_rows *s, size_t rows) {
+    long long before = static_cast<long long>(s->rows.capacity());
+    s->rows.resize(rows);
+    charge(s, (static_cast<long long>(s->rows.capacity()) - before) *
+                  static_cast<long long>(sizeof(SparseRow)));
+}
+
+// A matrix with `words` words per row and 32 * words rows.  As bits, all
+// rows are in one zero-filled block (untouched pages cost nothing until
+// written); above the dense size, empty neighbour lists.
 liveset_type *make_matrix(int words, int old_words, const char *msg) {
     liveset_type *m =
         static_cast<liveset_type *>(calloc(1, sizeof(liveset_type)));
     if (!m) zukError(msg);
     size_t rows = 32 * static_cast<size_t>(words);
+    m->length32 = words;
+    if (!dense_size(words)) {
+        m->sparse = new liveset_rows;
+        resize_rows(m->sparse, rows);
+        return m;
+    }
     m->liveset = static_cast<set_type *>(calloc(rows, sizeof(set_type)));
     if (!m->liveset) {
         printf("Two %i %i ", old_words, words);
@@ -61,8 +180,16 @@ liveset_type *make_matrix(int words, int old_words, const char *msg) {
         m->liveset[r].length32 = words;
         m->liveset[r].set = block + r * words;
     }
-    m->length32 = words;
     return m;
+}
+
+// Sets bit `link` in row `node`, in either form.
+void set_link(liveset_type *m, int node, int link) {
+    if (m->sparse) {
+        row_add(m->sparse, m->sparse->rows[node], link, m->length32);
+        return;
+    }
+    or_word(&m->liveset[node], link / 32, 1u << (link % 32));
 }
 
 // Growth is geometric so that numbering n values one by one costs
@@ -85,11 +212,35 @@ void grow_matrix(liveset_type **liveset, int new_size) {
     liveset_type *old = *liveset;
     int old_len = old->length32;
     if (old_len >= new_size) return;
-    liveset_type *m =
-        make_matrix(new_size, old_len, "Error making huge array!");
-    for (int x = 0; x < 32 * old_len; x++)
-        memcpy(m->liveset[x].set, old->liveset[x].set,
-               sizeof(int) * old_len);
+    liveset_type *m;
+    if (!old->sparse && dense_size(new_size)) {
+        m = make_matrix(new_size, old_len, "Error making huge array!");
+        for (int x = 0; x < 32 * old_len; x++)
+            memcpy(m->liveset[x].set, old->liveset[x].set,
+                   sizeof(int) * old_len);
+    } else {
+        // The sparse form takes over the old rows (or, from bits, their
+        // links) and only gains empty rows.
+        m = static_cast<liveset_type *>(calloc(1, sizeof(liveset_type)));
+        if (!m) zukError("Error making huge array!");
+        m->length32 = new_size;
+        if (old->sparse) {
+            m->sparse = old->sparse;
+            old->sparse = nullptr;
+        } else {
+            m->sparse = new liveset_rows;
+            resize_rows(m->sparse, 32 * static_cast<size_t>(old_len));
+            for (int x = 0; x < 32 * old_len; x++)
+                for (int w = 0; w < old_len; w++) {
+                    unsigned bits = word_of(&old->liveset[x], w);
+                    while (bits) {
+                        set_link(m, x, 32 * w + __builtin_ctz(bits));
+                        bits &= bits - 1;
+                    }
+                }
+        }
+        resize_rows(m->sparse, 32 * static_cast<size_t>(new_size));
+    }
     free_liveset(old);
     *liveset = m;
 }
@@ -121,6 +272,7 @@ liveset_type *new_liveset(int words) {
 
 void free_liveset(liveset_type *liveset) {
     if (!liveset) return;
+    delete liveset->sparse;
     if (liveset->liveset) free(liveset->liveset[0].set);
     free(liveset->liveset);
     free(liveset);
@@ -153,9 +305,22 @@ void add_liveset_link(liveset_type **liveset, set_type **set, int node,
             grow_matrix(liveset, grown_size((*liveset)->length32, need));
         printf("%i %i > \n", wl, wn);
     }
-    set_type *rows = (*liveset)->liveset;
-    or_word(&rows[node], wl, 1u << (link % 32));
-    or_word(&rows[link], wn, 1u << (node % 32));
+    set_link(*liveset, node, link);
+    if (link != node) set_link(*liveset, link, node);
+}
+
+bool liveset_linked(liveset_type *liveset, int a, int b) {
+    if (a < 0 || b < 0 || a >= 32 * liveset->length32) return false;
+    if (!liveset->sparse) {
+        set_type *row = &liveset->liveset[a];
+        return b / 32 < row->length32 && ((word_of(row, b / 32) >> (b % 32)) & 1u);
+    }
+    SparseRow &r = liveset->sparse->rows[a];
+    compact_row(r);
+    if (r.bits)
+        return static_cast<size_t>(b / 32) < r.v.size() &&
+               ((static_cast<unsigned>(r.v[b / 32]) >> (b % 32)) & 1u);
+    return std::binary_search(r.v.begin(), r.v.end(), b);
 }
 
 int equalize_lengths(set_type **set1, set_type **set2) {
@@ -256,12 +421,59 @@ int give_number(Node o, int *u) {
     return n;
 }
 
+// Which words of the walk's live set may hold members: one bit per word,
+// set when a member is added and cleared when the word is found empty.
+// With it the link step of a definition visits the few live values, not
+// every word of a set as long as the procedure.
+struct LiveWords {
+    std::vector<unsigned> bits;
+    explicit LiveWords(const set_type *s) : bits((s->length32 + 31) / 32 + 1) {
+        for (int w = 0; w < s->length32; w++)
+            if (s->set[w]) bits[w / 32] |= 1u << (w % 32);
+    }
+    void mark(int n) {
+        size_t w = static_cast<size_t>(n / 32);
+        if (w / 32 >= bits.size()) bits.resize(w / 32 + 1);
+        bits[w / 32] |= 1u << (w % 32);
+    }
+};
+
+// link_all_live(matrix, live, i, m) through the word summary: the same
+// warnings and the same links in the same order.
+void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
+               int i, int m) {
+    int len = (*live)->length32;
+    if (debug_level > 0 && (m + 31) / 32 > len)
+        for (int k = 32 * len; k < m; k++) set_member(*live, k, 5);
+    for (size_t sw = 0; sw < words.bits.size(); sw++) {
+        unsigned ws = words.bits[sw];
+        while (ws) {
+            int w = static_cast<int>(32 * sw) + __builtin_ctz(ws);
+            ws &= ws - 1;
+            unsigned bits = w < (*live)->length32 ? word_of(*live, w) : 0;
+            if (!bits) {
+                words.bits[sw] &= ~(1u << (w % 32));
+                continue;
+            }
+            if (32 * w >= m) return;
+            if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
+            while (bits) {
+                int b = __builtin_ctz(bits);
+                bits &= bits - 1;
+                add_liveset_link(matrix, live, i, 32 * w + b);
+            }
+        }
+    }
+}
+
 // A use: the value is live above this point.  Every use counts, in every
 // operand position, also when the value was numbered on another path.
-void use_value(Node o, set_type **live, liveset_type **matrix, int *u) {
+void use_value(Node o, set_type **live, liveset_type **matrix,
+               LiveWords &words, int *u) {
     if (!is_value(o)) return;
     if (!has_number(o)) give_number(o, u);
     set_add(live, matrix, o->ind);
+    words.mark(o->ind);
 }
 
 void remove_live(set_type *live, int i) {
@@ -293,6 +505,22 @@ void fold_into_global_join(set_type **w, int count) {
     global_join = g;
 }
 
+// The members of a set below m, in increasing order.
+std::vector<int> members_below(const set_type *s, int m) {
+    std::vector<int> out;
+    int words = (m + 31) / 32;
+    if (words > s->length32) words = s->length32;
+    for (int w = 0; w < words; w++) {
+        unsigned bits = word_of(s, w);
+        if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
+        while (bits) {
+            out.push_back(32 * w + __builtin_ctz(bits));
+            bits &= bits - 1;
+        }
+    }
+    return out;
+}
+
 // Every two values live at the entry of a region interfere, each also
 // with itself: row p gets the whole live set for every member p.
 void pair_all_live(set_type **live, liveset_type **matrix, int count) {
@@ -310,6 +538,15 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
     }
     int words = (count + 31) / 32;
     if (words > (*live)->length32) words = (*live)->length32;
+    if ((*matrix)->sparse) {
+        // The same links, as lists: each member's row gets every member.
+        std::vector<int> members = members_below(*live, count);
+        for (int p : members) add_liveset_link(matrix, live, p, p);
+        for (int p : members)
+            for (int q : members)
+                if (q != p) set_link(*matrix, p, q);
+        return;
+    }
     for (int w = 0; w < words; w++) {
         unsigned bits = word_of(*live, w);
         if (32 * w + 32 > count) bits &= (1u << (count - 32 * w)) - 1u;
@@ -346,6 +583,7 @@ static void walk_head(Block h, Block c, set_type **live, liveset_type **matrix,
 void zukRegisterAllocate(Block block, set_type **current_set,
                          liveset_type **liveset, int *max) {
     int u = *max;
+    LiveWords words(*current_set);
     for (Node n = block->last; n; n = n->prev) {
         if (n->deleted) continue;
         // The definition: the value stops being live here.
@@ -373,20 +611,20 @@ void zukRegisterAllocate(Block block, set_type **current_set,
         // Interference with everything live after the definition.
         if (i != -1) {
             ensure_room(current_set, liveset, i);
-            link_all_live(liveset, current_set, i, u);
+            link_live(liveset, current_set, words, i, u);
         }
         // The uses: live above this point.
         int op = n->op;
         if (one_operand(op)) {
-            use_value(n->x, current_set, liveset, &u);
+            use_value(n->x, current_set, liveset, words, &u);
         } else if (two_operands(op)) {
             if (!n->y) {
                 printf("op=%i\n", op);
                 zukError("Null Y!\n");
             }
-            use_value(n->x, current_set, liveset, &u);
+            use_value(n->x, current_set, liveset, words, &u);
             // A move's destination is its definition, handled above.
-            if (op != zukMove) use_value(n->y, current_set, liveset, &u);
+            if (op != zukMove) use_value(n->y, current_set, liveset, words, &u);
         }
     }
     *max = u;
@@ -495,8 +733,69 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
 // finds it.  When a number is coloured, its row holds the links to every
 // number not removed before it; an uncoloured number there gets colour 0,
 // and the number takes the smallest colour none of its row has.
+namespace {
+
+// The smallest colour that none of the neighbours has, after every
+// uncoloured neighbour got colour 0.
+int smallest_free_colour(const std::vector<int> &neighbours, int *reg_num,
+                         std::vector<char> &taken) {
+    for (int j : neighbours)
+        if (reg_num[j] == -1) reg_num[j] = 0;
+    taken.assign(neighbours.size() + 1, 0);
+    for (int j : neighbours)
+        if (reg_num[j] >= 0 &&
+            static_cast<size_t>(reg_num[j]) <= neighbours.size())
+            taken[reg_num[j]] = 1;
+    int c = 0;
+    while (taken[c]) c++;
+    return c;
+}
+
+// The same colouring over neighbour lists.
+void colour_sparse(liveset_type *m, int *reg_num, int num_sets) {
+    std::vector<SparseRow> &rows = m->sparse->rows;
+    int n = num_sets < static_cast<int>(rows.size())
+                ? num_sets
+                : static_cast<int>(rows.size());
+    std::vector<char> removed(n > 0 ? n : 1, 0);
+    auto gone = [&](int j, int i) { return j < i && removed[j]; };
+    std::vector<int> order;
+    for (int i = 0; i < n; i++) {
+        SparseRow &r = rows[i];
+        compact_row(r);
+        bool linked = false;
+        if (!r.bits) {
+            for (size_t x = 0; x < r.v.size() && !linked; x++)
+                linked = !gone(r.v[x], i);
+        } else {
+            row_each(r, [&](int j) { linked = linked || !gone(j, i); });
+        }
+        if (linked) {
+            removed[i] = 1;
+            order.push_back(i);
+        }
+    }
+    std::vector<int> neighbours;
+    std::vector<char> taken;
+    for (size_t k = order.size(); k-- > 0;) {
+        int i = order[k];
+        if (reg_num[i] != -1) continue;
+        neighbours.clear();
+        row_each(rows[i], [&](int j) {
+            if (j < num_sets && !gone(j, i)) neighbours.push_back(j);
+        });
+        reg_num[i] = smallest_free_colour(neighbours, reg_num, taken);
+    }
+}
+
+}  // namespace
+
 void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
     liveset_type *m = *liveset;
+    if (m->sparse) {
+        colour_sparse(m, reg_num, num_sets);
+        return;
+    }
     int rows = 32 * m->length32;
     int n = num_sets < rows ? num_sets : rows;
     int words = m->length32;
@@ -542,16 +841,7 @@ void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
                 neighbours.push_back(j);
             }
         }
-        for (int j : neighbours)
-            if (reg_num[j] == -1) reg_num[j] = 0;
-        taken.assign(neighbours.size() + 1, 0);
-        for (int j : neighbours)
-            if (reg_num[j] >= 0 &&
-                static_cast<size_t>(reg_num[j]) <= neighbours.size())
-                taken[reg_num[j]] = 1;
-        int c = 0;
-        while (taken[c]) c++;
-        reg_num[i] = c;
+        reg_num[i] = smallest_free_colour(neighbours, reg_num, taken);
     }
 }
 

@@ -8,9 +8,12 @@ struct set_type {
     int *set;
 };
 
+struct liveset_rows;  // the interference rows of a large procedure
+
 struct liveset_type {
     int length32;        // words per row; 32 * length32 rows
-    set_type *liveset;
+    set_type *liveset;   // the rows as bit sets; null in the sparse form
+    liveset_rows *sparse;  // the rows as neighbour lists; null as bits
 };
 
 set_type *copy_set(set_type *set);
@@ -39,3 +42,18 @@ set_type *new_set(int words);
 void free_set(set_type *set);
 liveset_type *new_liveset(int words);
 void free_liveset(liveset_type *liveset);
+
+// Whether a and b interfere, in either form of the matrix.
+bool liveset_linked(liveset_type *liveset, int a, int b);
+
+// A matrix of up to this many rows is a bit matrix (n * n bits); above
+// it every row is a sorted list of neighbours, or a bit row once the list
+// would be larger.  Tests lower it to run the sparse form on anything.
+extern int liveset_dense_rows;
+// The most bytes the sparse rows of one procedure may hold; beyond it the
+// run ends with a message instead of growing without bound.
+extern long long liveset_memory_limit;
+// Whether a region walked again with the very same live sets as before is
+// skipped (its links are already in the matrix).  Tests turn it off to
+// compare with the plain walk.
+extern bool liveness_reuse_walks;

@@ -240,9 +240,7 @@ std::string Join(const std::vector<std::string> &lines) {
     return s;
 }
 
-bool Linked(liveset_type *m, int a, int b) {
-    return set_member(&m->liveset[a], b, 0);
-}
+bool Linked(liveset_type *m, int a, int b) { return liveset_linked(m, a, b); }
 
 // ------------------------------------------------------------------
 // Sets and the matrix
@@ -277,6 +275,60 @@ TEST(RegallocSets, GrowthKeepsMembersAndLinks) {
     EXPECT_NE(r.out.find("before 1 1\nafter 2 2 rows 64\n"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("kept"), std::string::npos) << r.out;
+}
+
+// The sparse form behind the same operations: growth, links, the switch
+// of a crowded row to bits, and the move from bits to lists when the
+// matrix outgrows the dense size.
+TEST(RegallocSets, SparseFormKeepsLinks) {
+    struct Case {
+        const char *what;
+        int dense_rows;
+    };
+    for (Case c : {Case{"sparse from the start", 0},
+                   Case{"bits, then lists past 64 rows", 64}}) {
+        RunResult r = RunInChild([&] {
+            liveset_dense_rows = c.dense_rows;
+            set_type *s = new_set(1);
+            liveset_type *m = new_liveset(1);
+            printf("form %s\n", m->sparse ? "lists" : "bits");
+            std::set<std::pair<int, int>> want;
+            auto link = [&](int a, int b) {
+                add_liveset_link(&m, &s, a, b);
+                want.insert({a, b});
+                want.insert({b, a});
+            };
+            link(3, 30);
+            link(7, 7);
+            link(2, 70);  // beyond the matrix: grows it, with its two lines
+            std::mt19937 rng(3);
+            for (int k = 0; k < 3000; k++) {
+                int a = static_cast<int>(rng() % 900);
+                set_add(&s, &m, a);
+                link(a, static_cast<int>(rng() % 900));
+                link(5, a);  // row 5 gets crowded and turns into bits
+                link(a, a);  // repeats: one link each
+            }
+            bool ok = !!m->sparse;
+            for (int a = 0; a < 900; a++)
+                for (int b = 0; b < 900; b++)
+                    if (Linked(m, a, b) != (want.count({a, b}) > 0)) ok = false;
+            // Colouring leaves the links as they were.
+            std::vector<int> col(900, -1);
+            zukColorMeStupid(&m, col.data(), 900);
+            for (int a = 0; a < 900; a++)
+                for (int b = 0; b < 900; b++)
+                    if (Linked(m, a, b) != (want.count({a, b}) > 0)) ok = false;
+            printf("%s\n", ok ? "kept" : "lost");
+        });
+        EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.dense_rows ? "form bits\n" : "form lists\n"),
+                  std::string::npos)
+            << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("2 0 > \n2 0 > \n"), std::string::npos)
+            << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("kept\n"), std::string::npos) << c.what << "\n" << r.out;
+    }
 }
 
 TEST(RegallocSets, OperationsTable) {
@@ -472,6 +524,42 @@ TEST(RegallocColour, SameColoursAsRemovalOnRandomMatrices) {
                         bad++;
             for (int a = 0; a < n; a++)
                 if (Linked(m, a, a) && mine[a] == 0) bad++;
+        }
+        printf("bad %i\n", bad);
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "bad 0\n");
+}
+
+// Lists and bits give the same colours on the same links, including
+// rows crowded enough to turn into bit rows and numbers without links.
+TEST(RegallocColour, SparseFormColoursLikeBits) {
+    RunResult r = RunInChild([] {
+        std::mt19937 rng(11);
+        int bad = 0;
+        for (int round = 0; round < 200; round++) {
+            int n = 1 + static_cast<int>(rng() % 300);
+            int words = (n + 31) / 32;
+            std::vector<std::pair<int, int>> links;
+            int density = 1 + static_cast<int>(rng() % 30);
+            for (int a = 0; a < n; a++)
+                for (int b = a; b < n; b++)
+                    if (static_cast<int>(rng() % 100) < density &&
+                        (a != b || rng() % 4 == 0))
+                        links.push_back({a, b});
+            for (int b = 0; b < n; b += 1 + static_cast<int>(rng() % 3))
+                links.push_back({static_cast<int>(rng() % n), b});  // a hub
+            std::vector<int> col[2];
+            for (int form = 0; form < 2; form++) {
+                liveset_dense_rows = form ? 0 : 1 << 20;
+                liveset_type *m = new_liveset(words);
+                set_type *s = new_set(words);
+                if (!!m->sparse != (form == 1)) bad++;
+                for (auto [a, b] : links) add_liveset_link(&m, &s, a, b);
+                col[form].assign(n, -1);
+                zukColorMeStupid(&m, col[form].data(), n);
+            }
+            if (col[0] != col[1]) bad++;
         }
         printf("bad %i\n", bad);
     });
@@ -696,13 +784,21 @@ TEST(RegallocLiveness, UnusedMoveDestination) {
 // Real programs: parse, run the pipeline, check the colours
 // ------------------------------------------------------------------
 
-// Compiles `source` at `level` in a child (in a temp dir, assembly only)
-// and returns the reference check's faults, or the failure.
-std::string CompileAndCheck(const std::string &source, int level) {
+// Compiles `source` at `level` in a child (in a temp dir, assembly only),
+// after `setup` when given; returns the reference check's faults (or the
+// failure) and the assembly text.
+struct Compiled {
+    std::string faults;
+    std::string assembly;
+};
+
+Compiled CompileWith(const std::string &source, int level,
+                     const std::function<void()> &setup) {
     TempDir dir;
     dir.write("t.c", source);
     RunResult r = RunInChild([&] {
         if (chdir(dir.path.c_str()) != 0) _exit(3);
+        if (setup) setup();
         cpu_info = {zukPPC, 1, 4, 4};
         IRInit();
         optimize_level = level;
@@ -713,8 +809,12 @@ std::string CompileAndCheck(const std::string &source, int level) {
     });
     size_t at = r.out.find("CHECK\n");
     if (r.status != 0 || at == std::string::npos)
-        return "status " + std::to_string(r.status) + ": " + r.out;
-    return r.out.substr(at + 6);
+        return {"status " + std::to_string(r.status) + ": " + r.out, ""};
+    return {r.out.substr(at + 6), dir.read("t.s")};
+}
+
+std::string CompileAndCheck(const std::string &source, int level) {
+    return CompileWith(source, level, nullptr).faults;
 }
 
 TEST(RegallocPrograms, HandWrittenShapes) {
@@ -903,6 +1003,80 @@ TEST(RegallocPrograms, NoInterferingValuesShareAColour) {
                               << src;
         if (!faults.empty()) break;  // one program shows it
     }
+}
+
+// The large-procedure forms change nothing: neighbour lists instead of
+// bits, and walks skipped when a region comes round again with the same
+// live sets, give the very same assembly as bits and the plain walk.
+TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
+    std::vector<std::string> sources;
+    std::string dir = std::string(RADUR_SOURCE_DIR) + "/tests/e2e";
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 2 && n.compare(n.size() - 2, 2, ".c") == 0) {
+                std::ifstream in(dir + "/" + n);
+                std::stringstream text;
+                text << in.rdbuf();
+                sources.push_back(text.str());
+            }
+        }
+        closedir(d);
+    }
+    for (unsigned seed = 1; seed <= 40; seed++)
+        sources.push_back(ProgramGen(500 + seed, seed % 2 ? 6 : 20).Program());
+    // Loops nested five deep, an if in each, so walks come round often.
+    std::string nest = "int main() { long s; long t;";
+    for (int i = 0; i < 5; i++) nest += " long i" + std::to_string(i) + ";";
+    nest += " s = 0; t = 1;\n";
+    for (int i = 0; i < 5; i++) {
+        std::string v = "i" + std::to_string(i);
+        nest += v + " = 0; while (" + v + " < 2) { if (s < t) { t = t + " +
+                v + "; } else { s = s + 1; }\n";
+    }
+    nest += "s = s + t;\n";
+    for (int i = 4; i >= 0; i--) {
+        std::string v = "i" + std::to_string(i);
+        nest += v + " = " + v + " + 1; }\n";
+    }
+    nest += "WriteLong(s); WriteLong(t); return 0; }\n";
+    sources.push_back(nest);
+
+    auto plain = [] {
+        liveset_dense_rows = 1 << 20;
+        liveness_reuse_walks = false;
+    };
+    auto lists = [] { liveset_dense_rows = 0; };
+    int compared = 0;
+    for (const std::string &src : sources)
+        for (int level : {0, 2}) {
+            Compiled a = CompileWith(src, level, plain);
+            if (a.faults.rfind("status 1:", 0) == 0) continue;  // refused
+            Compiled b = CompileWith(src, level, nullptr);
+            Compiled c = CompileWith(src, level, lists);
+            EXPECT_EQ(c.faults, "") << src;
+            EXPECT_TRUE(a.assembly == b.assembly && a.assembly == c.assembly)
+                << "-O" << level << "\n" << src;
+            compared++;
+        }
+    EXPECT_GT(compared, 80);
+}
+
+// Past the limit of interference storage the run ends with a message.
+TEST(RegallocPrograms, InterferenceLimit) {
+    std::string src = ProgramGen(77, 20).Program();
+    Compiled c = CompileWith(src, 0, [] {
+        liveset_dense_rows = 0;
+        liveset_memory_limit = 4096;
+    });
+    EXPECT_EQ(c.faults.rfind("status 1:", 0), 0u) << c.faults;
+    const std::string msg =
+        "\nERROR! Procedure too large: register interferences need more "
+        "than 0 MB\n";
+    EXPECT_TRUE(c.faults.size() > msg.size() &&
+                c.faults.compare(c.faults.size() - msg.size(), msg.size(),
+                                 msg) == 0)
+        << c.faults;
 }
 
 }  // namespace
