@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -567,6 +568,56 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
     // because every member's row got every other member.
 }
 
+
+// Walks that come round again.  Inside a loop the walk goes over the
+// body twice, so loops nested d deep walk the innermost body 2^d times.
+// Most of these walks start from the very same live set and loop-head
+// union as an earlier walk of the same region and hand out no number:
+// such a walk adds only links already in the matrix and ends with the
+// same two sets, so it is skipped and its result taken from the record.
+// Sets are recorded by their length and members (few, as a rule).
+struct SetImage {
+    int length = 0;
+    std::vector<int> members;
+    bool operator==(const SetImage &) const = default;
+};
+
+SetImage image_of(const set_type *s) {
+    return {s->length32, members_below(s, 32 * s->length32)};
+}
+
+set_type *set_from(const SetImage &im) {
+    set_type *s = make_set(im.length ? im.length : 1, "Calloc1 in copy_set");
+    s->length32 = im.length;
+    for (int n : im.members)
+        or_word(s, n / 32, 1u << (n % 32));
+    return s;
+}
+
+struct WalkRecord {
+    Block start, end;
+    int max, loops;
+    SetImage in, join_in, out, join_out;
+};
+
+// Records of the walks in the outermost loop being walked, by a hash of
+// what the walk starts from.
+std::unordered_map<size_t, std::vector<WalkRecord>> walks;
+
+size_t walk_key(Block start, Block end, int max, int loops,
+                const SetImage &in, const SetImage &join) {
+    size_t h = std::hash<const void *>()(start) * 31 +
+               std::hash<const void *>()(end);
+    auto mix = [&h](size_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<size_t>(max));
+    mix(static_cast<size_t>(loops));
+    for (const SetImage *im : {&in, &join}) {
+        mix(static_cast<size_t>(im->length));
+        for (int n : im->members) mix(static_cast<size_t>(n));
+        mix(~size_t{0});
+    }
+    return h;
+}
 }  // namespace
 
 // The blocks of a loop head, from the block c holding the branch up the
@@ -638,6 +689,29 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
         global_join = make_set(1, "calloc regabe");
         if (*max == 0) numbered.clear();
     }
+    // A walk inside a loop that starts as an earlier one did: take its
+    // result.
+    bool record = liveness_reuse_walks && allocator_depth > 0 && loop_depth > 0;
+    size_t key = 0;
+    SetImage in, join_in;
+    int max_in = *max;
+    if (record) {
+        in = image_of(*current_set);
+        join_in = image_of(global_join);
+        key = walk_key(start_block, end_block, *max, loop_depth, in, join_in);
+        auto found = walks.find(key);
+        if (found != walks.end())
+            for (const WalkRecord &r : found->second)
+                if (r.start == start_block && r.end == end_block &&
+                    r.max == *max && r.loops == loop_depth && r.in == in &&
+                    r.join_in == join_in) {
+                    free_set(*current_set);
+                    *current_set = set_from(r.out);
+                    free_set(global_join);
+                    global_join = set_from(r.join_out);
+                    return;
+                }
+    }
     allocator_depth++;
 
     Block b = end_block;
@@ -706,6 +780,7 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             zukRegisterAllocateBeginEnd(h, last, &w, liveset, max);
             fold_into_global_join(&w, *max);
             loop_depth--;
+            if (loop_depth == 0) walks.clear();
             free_set(*current_set);
             *current_set = copy_set(global_join);
             free_set(j);
@@ -720,6 +795,11 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
 
     pair_all_live(current_set, liveset, *max);
     allocator_depth--;
+    // Only a walk that numbered nothing new is the same walk next time.
+    if (record && *max == max_in)
+        walks[key].push_back({start_block, end_block, max_in, loop_depth,
+                              std::move(in), std::move(join_in),
+                              image_of(*current_set), image_of(global_join)});
 }
 
 // ---------------------------------------------------------------------
@@ -884,6 +964,7 @@ void zukRegisterAllocateAll(Block root) {
         allocator_depth = 0;
         numbered.clear();
         loop_depth = 0;
+        walks.clear();
         zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
 
         int *reg_assign =

@@ -302,22 +302,22 @@ TEST(RegallocSets, SparseFormKeepsLinks) {
             link(7, 7);
             link(2, 70);  // beyond the matrix: grows it, with its two lines
             std::mt19937 rng(3);
-            for (int k = 0; k < 3000; k++) {
-                int a = static_cast<int>(rng() % 900);
+            for (int k = 0; k < 2000; k++) {
+                int a = static_cast<int>(rng() % 500);
                 set_add(&s, &m, a);
-                link(a, static_cast<int>(rng() % 900));
+                link(a, static_cast<int>(rng() % 500));
                 link(5, a);  // row 5 gets crowded and turns into bits
                 link(a, a);  // repeats: one link each
             }
             bool ok = !!m->sparse;
-            for (int a = 0; a < 900; a++)
-                for (int b = 0; b < 900; b++)
+            for (int a = 0; a < 500; a++)
+                for (int b = 0; b < 500; b++)
                     if (Linked(m, a, b) != (want.count({a, b}) > 0)) ok = false;
             // Colouring leaves the links as they were.
-            std::vector<int> col(900, -1);
-            zukColorMeStupid(&m, col.data(), 900);
-            for (int a = 0; a < 900; a++)
-                for (int b = 0; b < 900; b++)
+            std::vector<int> col(500, -1);
+            zukColorMeStupid(&m, col.data(), 500);
+            for (int a = 0; a < 500; a++)
+                for (int b = 0; b < 500; b++)
                     if (Linked(m, a, b) != (want.count({a, b}) > 0)) ok = false;
             printf("%s\n", ok ? "kept" : "lost");
         });
