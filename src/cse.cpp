@@ -177,6 +177,9 @@ class Walker {
     // The earlier instruction that i recomputes, or null.
     Node Find(Node i) {
         if (i->op == zukBsr) return nullptr;
+        // A fake store stands for stores on paths this walk does not see:
+        // an equal one seen earlier does not make it redundant.
+        if (i->op == zukStore && !i->x) return nullptr;
         auto it = table_.find(KeyOf(i));
         if (it == table_.end()) return nullptr;
         Entry e = it->second;
