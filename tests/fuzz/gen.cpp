@@ -5,6 +5,10 @@
 //       reads).  -x leaves a feature out, to look past a known fault:
 //         cond-writes   no assignment (++, --, a call that writes) inside the
 //                       condition of a while loop
+//         loop-if-effects  no store to memory and no call inside an if that
+//                       is inside a loop
+////         nested-loop-effects  no store to memory and no call inside a loop
+//                       that is inside a loop
 //
 // The same seed gives the same program on every machine: the generator has
 // its own random source and uses no library distribution.
@@ -357,6 +361,7 @@ struct Ctx {
   int nest = 0;                // open if/while/for
   int self_sites = 0;
   int max_expr_depth = 3;
+  bool no_calls = false;       // -x loop-if-effects inside such an if
 };
 
 Ctx ctx;
@@ -488,6 +493,7 @@ Ex as_long(Ex e) {
 // A call of a procedure with a value (or any procedure when as_stmt), or
 // an empty text when none fits here.
 Ex gen_call(const Cons& c, bool as_stmt) {
+  if (ctx.no_calls) return fail_ex();
   std::vector<Func*> cand;
   for (Func* f : funcs) {
     if (!as_stmt && f->is_void) continue;
@@ -771,11 +777,24 @@ void gen_assign(int indent) {
   emit(indent, d.s + " = " + e.s + ";");
 }
 
+// For -x: from here on only local scalars may change, and nothing is
+// called (the caller saves and restores ctx.base and ctx.no_calls).
+void only_local_scalars_change() {
+  for (Var* v : ctx.vis)
+    if (v->global || v->type->kind != Type::SCALAR) ctx.base.noW.set(v->id);
+  ctx.base.noW.set(kOut);
+  ctx.base.noW.set(kIn);
+  ctx.no_calls = true;
+}
+
 void gen_if(int indent, int count) {
   Eff ce;
   std::string cond = gen_cond(ctx.base, &ce, true);
   note_effects(ce);
   emit(indent, "if (" + cond + ") {");
+  Cons saved_base = ctx.base;
+  bool saved_no_calls = ctx.no_calls;
+  if (without("loop-if-effects") && ctx.loop_depth > 0) only_local_scalars_change();
   ctx.nest++;
   gen_block(indent + 1, count);
   if (rng.chance(45)) {
@@ -783,6 +802,8 @@ void gen_if(int indent, int count) {
     gen_block(indent + 1, count);
   }
   ctx.nest--;
+  ctx.base = saved_base;
+  ctx.no_calls = saved_no_calls;
   emit(indent, "}");
 }
 
@@ -797,6 +818,9 @@ int pick_trips() {
 // Runs body() with the loop's counter in range and the multiplier raised.
 template <class F>
 void in_loop(Var* cv, int lo, int hi, long trips, F body) {
+  Cons saved_base = ctx.base;
+  bool saved_no_calls = ctx.no_calls;
+  if (without("nested-loop-effects") && ctx.loop_depth > 0) only_local_scalars_change();
   long saved_mult = ctx.mult;
   ctx.mult *= trips;
   cv->in_range = true;
@@ -809,6 +833,8 @@ void in_loop(Var* cv, int lo, int hi, long trips, F body) {
   ctx.loop_depth--;
   cv->in_range = false;
   ctx.mult = saved_mult;
+  ctx.base = saved_base;
+  ctx.no_calls = saved_no_calls;
 }
 
 void gen_for(int indent, int count) {
@@ -888,14 +914,127 @@ void gen_return(int indent) {
   emit(indent, "return " + v + ";");
 }
 
+// t = a; a = b; b = t;  In a loop the three become phi functions that
+// copy each other on the back edge, which their moves must not mix up.
+void gen_swap(int indent) {
+  std::vector<Var*> t = plain_targets(ctx.base);
+  if (t.size() < 3) return;
+  Var* a = rng.pick(t);
+  Var* b = rng.pick(t);
+  Var* tmp = rng.pick(t);
+  if (a == b || a == tmp || b == tmp) return;
+  Eff e;
+  for (Var* v : {a, b, tmp}) {
+    e.r.set(v->id);
+    e.w.set(v->id);
+  }
+  note_effects(e);
+  emit(indent, tmp->name + " = " + a->name + ";");
+  emit(indent, a->name + " = " + b->name + ";");
+  emit(indent, b->name + " = " + tmp->name + ";");
+}
+
+// The same global or element read twice, with a store, a call, an input
+// or a store in one arm only between the reads: the second read may reuse
+// the first only when nothing in between can change it.
+void gen_reload(int indent) {
+  std::vector<Var*> cand;
+  for (Var* v : ctx.vis)
+    if (!v->is_const && (v->global || rng.chance(30))) cand.push_back(v);
+  std::vector<Var*> targets = plain_targets(ctx.base);
+  if (cand.empty() || targets.empty()) return;
+  Var* v = rng.pick(cand);
+  Cons pure = ctx.base;
+  pure.noW.set();  // the designator is written out several times
+  Desig d = gen_desig(v, pure);
+  Eff all = d.eff;
+  all.r.set(v->id);
+  Var* t1 = rng.pick(targets);
+  Var* t2 = rng.pick(targets);
+  if (t1 == v || t2 == v) return;
+  Ex e1 = gen_expr(1, pure);
+  all.add(e1.eff);
+  all.w.set(t1->id);
+  emit(indent, t1->name + " = (" + d.s + " + " + e1.s + ");");
+  bool may_write = writable_id(v->id) && !v->prot;
+  switch (rng.below(6)) {
+    case 0:
+    case 1:
+      if (may_write) {
+        Cons c = sibling(ctx.base, d.eff);
+        c.noW.set(v->id);
+        Ex e = gen_expr(rng.range(0, 2), c);
+        all.add(e.eff);
+        all.w.set(v->id);
+        if (rng.chance(50) && !(without("loop-if-effects") && ctx.loop_depth > 0)) {
+          Eff ce;
+          std::string cond = gen_cond(ctx.base, &ce, true);
+          all.add(ce);
+          emit(indent, "if (" + cond + ") {");
+          emit(indent + 1, d.s + " = " + e.s + ";");
+          emit(indent, "}");
+        } else {
+          emit(indent, d.s + " = " + e.s + ";");
+        }
+      }
+      break;
+    case 2: {
+      Ex call = gen_call(ctx.base, true);
+      if (call.ty >= 0) {
+        all.add(call.eff);
+        emit(indent, call.s + ";");
+      }
+      break;
+    }
+    case 3:
+      if (may_write && writable_id(kIn)) {
+        all.w.set(v->id);
+        all.w.set(kIn);
+        emit(indent, "ReadLong(" + d.s + ");");
+      }
+      break;
+    case 4:
+      note_effects(all);
+      all = Eff{};
+      gen_assign(indent);
+      break;
+    default:
+      break;
+  }
+  Ex e2 = gen_expr(1, pure);
+  all.add(e2.eff);
+  all.w.set(t2->id);
+  note_effects(all);
+  emit(indent, t2->name + " = (" + e2.s + " - " + d.s + ");");
+}
+
 // One statement; false when the block should end here (after a return).
 bool gen_stmt(int indent) {
   if (!spend(3)) {
     emit(indent, ";");
     return true;
   }
-  int r = rng.below(100);
+  int r = rng.below(112);
   bool can_nest = ctx.nest < 4 && ctx.budget > 40 * ctx.mult;
+  if (r >= 100) {
+    if (r < 104) {
+      gen_swap(indent);
+    } else if (r < 110) {
+      gen_reload(indent);
+    } else {
+      // One deep expression: many temporaries live at once.
+      std::vector<Var*> t = plain_targets(ctx.base);
+      if (t.empty()) return true;
+      Var* v = rng.pick(t);
+      Cons c = ctx.base;
+      c.noW.set(v->id);
+      Ex e = gen_expr(6, c);
+      e.eff.w.set(v->id);
+      note_effects(e.eff);
+      emit(indent, v->name + " = " + e.s + ";");
+    }
+    return true;
+  }
   if (r < 34) {
     gen_assign(indent);
   } else if (r < 40) {
@@ -1238,6 +1377,12 @@ void gen_procedure(Func* f, bool is_main, long budget) {
     if (array_depth(t) > static_cast<int>(ctx.counters.size())) continue;
     Var* v = new_var("a" + std::to_string(i), t, false);
     locals.push_back(v);
+    if (t->kind == Type::ARRAY && t->elem->kind == Type::SCALAR && t->elem->sc == CHAR && t->len > 1 &&
+        rng.chance(50)) {
+      // Text: set afresh at every entry, the rest of the array zero.
+      emit(1, "char " + v->name + dims_of(t) + " = \"" + fresh_string(t->len) + "\"; //decl " + v->name);
+      continue;
+    }
     emit(1, type_keyword(t) + " " + v->name + dims_of(t) + "; //decl " + v->name);
     decls.push_back({v, true});
   }
@@ -1455,7 +1600,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const std::string& f : left_out)
-    if (f != "cond-writes") {
+    if (f != "cond-writes" && f != "loop-if-effects" && f != "nested-loop-effects") {
       fprintf(stderr, "fuzzgen: unknown feature %s\n", f.c_str());
       return 2;
     }

@@ -11,7 +11,8 @@
 //   - whole procedures ("//func NAME" on the first line) that nothing calls;
 //   - statements: a line, or an if/while/for from its line to its last "}";
 //   - an if replaced by its then-part or its else-part;
-//   - the value of an assignment replaced by 0;
+//   - the value of an assignment replaced by 0, a parenthesised part of an
+//     expression by 0 or by one of its operands (see expr_rewrites);
 //   - declarations ("//decl NAME") whose name nothing else mentions, with
 //     the set-up lines of that name ("//init NAME").
 // Lines marked "//keep" (loop counters, recursion guards, final returns) and
@@ -20,6 +21,7 @@
 // removed whole or not at all, never unwrapped, since its body may index
 // with the counter.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -186,6 +188,78 @@ std::vector<Unit> deletable(const Lines& lines) {
   return units;
 }
 
+// Rewrites inside one line of code: each parenthesised group (not a call's
+// argument list, not a condition's parentheses) by 0, or by 1 where it is a
+// divisor; and, where it is neither in a subscript nor part of a divisor or
+// shift count, the group (A op B) by A or by B.  Zero keeps every subscript,
+// shift count and guarded divisor in range; an operand could break the
+// guards, hence the limits.
+std::vector<std::string> expr_rewrites(const std::string& code) {
+  std::vector<std::string> out;
+  struct Group {
+    size_t open, close;
+    bool zero_only;
+    std::string before;
+  };
+  std::vector<Group> groups;
+  std::vector<size_t> stack;
+  std::vector<bool> guarded_stack;  // is this group (or one around it) a guard?
+  int brackets = 0;
+  auto before_text = [&](size_t pos) {
+    size_t b = pos >= 3 ? pos - 3 : 0;
+    return code.substr(b, pos - b);
+  };
+  for (size_t i = 0; i < code.size(); i++) {
+    char c = code[i];
+    if (c == '[') brackets++;
+    if (c == ']') brackets--;
+    if (c == '(') {
+      std::string b = before_text(i);
+      bool guard = b.size() >= 2 && (b.substr(b.size() - 2) == "/ " || b.substr(b.size() - 2) == "% " ||
+                                     (b.size() >= 3 && (b == "<< " || b == ">> ")));
+      bool outer = !guarded_stack.empty() && guarded_stack.back();
+      stack.push_back(i);
+      guarded_stack.push_back(guard || outer || brackets > 0);
+    } else if (c == ')' && !stack.empty()) {
+      size_t o = stack.back();
+      bool zero_only = guarded_stack.back();
+      stack.pop_back();
+      guarded_stack.pop_back();
+      bool call_or_keyword = o > 0 && (isalnum(static_cast<unsigned char>(code[o - 1])) || code[o - 1] == '_' ||
+                                       code.compare(o >= 3 ? o - 3 : 0, 3, "if ") == 0);
+      if (!call_or_keyword) groups.push_back({o, i, zero_only, before_text(o)});
+    }
+  }
+  // Outermost groups first: they remove the most.
+  std::sort(groups.begin(), groups.end(),
+            [](const Group& a, const Group& b) { return a.close - a.open > b.close - b.open; });
+  for (const Group& g : groups) {
+    std::string inner = code.substr(g.open + 1, g.close - g.open - 1);
+    bool divisor = g.before.size() >= 2 &&
+                   (g.before.substr(g.before.size() - 2) == "/ " || g.before.substr(g.before.size() - 2) == "% ");
+    std::string head = code.substr(0, g.open), tail = code.substr(g.close + 1);
+    std::string small = divisor ? "1" : "0";
+    if (inner != small) out.push_back(head + small + tail);
+    if (g.zero_only) continue;
+    // The one operator at the top of the group.
+    int depth = 0;
+    for (size_t i = 0; i < inner.size(); i++) {
+      if (inner[i] == '(' || inner[i] == '[') depth++;
+      if (inner[i] == ')' || inner[i] == ']') depth--;
+      if (depth != 0 || inner[i] != ' ' || i + 1 >= inner.size()) continue;
+      size_t j = inner.find(' ', i + 1);
+      if (j == std::string::npos) break;
+      std::string op = inner.substr(i + 1, j - i - 1);
+      if (op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "<<" || op == ">>") {
+        out.push_back(head + inner.substr(0, i) + tail);
+        out.push_back(head + inner.substr(j + 1) + tail);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 // Other rewrites, each a group of units applied together: an if replaced
 // by one of its parts, an assignment's value by 0, an unused declaration
 // removed with its set-up lines.
@@ -205,11 +279,15 @@ std::vector<std::vector<Unit>> rewrites(const Lines& lines) {
       continue;
     }
     size_t eq = code.find(" = ");
+    std::string indent = l.substr(0, l.find_first_not_of(' '));
     if (!opens(l) && l[0] == ' ' && eq != std::string::npos && code.back() == ';' &&
-        code.substr(eq) != " = 0;") {
-      std::string indent = l.substr(0, l.find_first_not_of(' '));
+        code.substr(eq) != " = 0;")
       groups.push_back({{i, i, {indent + code.substr(0, eq) + " = 0;"}}});
-    }
+    if (l[0] == ' ' && (!opens(l) || code.rfind("if ", 0) == 0))
+      for (const std::string& r : expr_rewrites(code)) {
+        std::string mark = mark_of(l);
+        groups.push_back({{i, i, {indent + r + (mark.empty() ? "" : " //" + mark)}}});
+      }
   }
   // Declarations that nothing else mentions.  A local's scope is its
   // procedure; a global's the whole file.
