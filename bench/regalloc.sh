@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Register allocation on a large generated procedure: prints the time and
+# Register allocation on large generated procedures: prints the time and
 # peak memory of the allocation alone and of the whole compiler run.
 #
-#   bash bench/regalloc.sh [ASSIGNMENTS]    (default 20000)
+#   bash bench/regalloc.sh [ASSIGNMENTS...]    (default 7000 35000 105000)
 #
-# The program is one main with ASSIGNMENTS straight-line assignments over
-# 40 variables (each an instruction and a new version: two values), a
-# small loop after every 2000 of them, and a call of a second procedure.
+# Straight-line programs: one main with ASSIGNMENTS assignments over 40
+# variables (each an instruction and a new version: about three values
+# per assignment, so the defaults give about 20,000, 100,000 and 300,000
+# values), a small loop after every 2000 of them, and a call of a second
+# procedure.  Then two other shapes: 10,000 ifs one after the other (about
+# 120,000 values, a live set copied at every if) and loops nested 40 deep
+# (every body walked again inside each enclosing loop).
 # Builds an optimised, unsanitised radur in build-bench/ when needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-n=${1:-20000}
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(7000 35000 105000)
 build=build-bench
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DRADUR_SANITIZE=OFF \
@@ -21,14 +26,14 @@ g++ -std=c++20 -O2 -Isrc bench/regalloc_bench.cpp "$build/libradur_core.a" \
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-src=$work/big.c
-{
+
+straight() {
   echo "long twice(long v) { return v + v; }"
   echo "int main() {"
   for i in $(seq 0 39); do echo "long x$i;"; done
   echo "long i;"
   for i in $(seq 0 39); do echo "x$i = $i;"; done
-  awk -v n="$n" 'BEGIN {
+  awk -v n="$1" 'BEGIN {
     srand(12345);
     for (k = 0; k < n; k++) {
       d = int(rand() * 40); a = int(rand() * 40); b = int(rand() * 40);
@@ -43,11 +48,53 @@ src=$work/big.c
   echo "WriteLine();"
   echo "return 0;"
   echo "}"
-} >"$src"
+}
 
-echo "program: $n assignments, $(wc -l <"$src") lines"
-out=$("$build/regalloc_bench" "$src" 2>&1 >"$work/stdout")
-grep 'Coloring' "$work/stdout" | sed 's/^COMPILING: /values: /'
-echo "$out"
-(cd "$work" && /usr/bin/time -f "whole compiler (-S): %e s, peak memory %M KiB" \
-   "$OLDPWD/$build/radur" -S big.c >/dev/null)
+ifs() {
+  echo "int main() {"
+  for i in $(seq 0 39); do echo "long x$i;"; done
+  for i in $(seq 0 39); do echo "x$i = $i;"; done
+  awk -v n="$1" 'BEGIN {
+    srand(777);
+    for (k = 0; k < n; k++) {
+      a = int(rand() * 40); b = int(rand() * 40);
+      c = int(rand() * 40); d = int(rand() * 40);
+      printf "if (x%d < x%d) { x%d = x%d + x%d * 3; } else { x%d = x%d - x%d;" \
+             " x%d = x%d + 1; }\nx%d = x%d + x%d;\n", a, b, c, a, d, d, b, c,
+             a, a, b, c, d;
+    }
+  }'
+  for i in $(seq 0 39); do echo "WriteLong(x$i);"; done
+  echo "return 0;"
+  echo "}"
+}
+
+nested() {
+  echo "int main() { long s; long t;"
+  for i in $(seq 1 "$1"); do echo "long i$i;"; done
+  echo "s = 0; t = 1;"
+  for i in $(seq 1 "$1"); do
+    echo "i$i = 0; while (i$i < 1) { if (s < t) { t = t + i$i; } else { s = s + 1; }"
+  done
+  echo "s = s + t;"
+  for i in $(seq "$1" -1 1); do echo "i$i = i$i + 1; }"; done
+  echo "WriteLong(s); WriteLong(t); return 0; }"
+}
+
+measure() {  # title, then the generator and its argument
+  local title=$1
+  shift
+  "$@" >"$work/big.c"
+  echo "== $title: $(wc -l <"$work/big.c") lines"
+  out=$("$build/regalloc_bench" "$work/big.c" 2>&1 >"$work/stdout")
+  grep 'Coloring' "$work/stdout" | sort -t' ' -k3 -n | tail -1 |
+    sed 's/^COMPILING: Coloring /values in the largest procedure: /;
+         s/ registers$//'
+  echo "$out" | sed 's/, colour sum.*//'
+  (cd "$work" && /usr/bin/time -f "whole compiler (-S): %e s, peak memory %M KiB" \
+     "$OLDPWD/$build/radur" -S big.c >/dev/null)
+}
+
+for n in "${sizes[@]}"; do measure "straight line, $n assignments" straight "$n"; done
+measure "10000 ifs in a row" ifs 10000
+measure "loops nested 40 deep" nested 40
