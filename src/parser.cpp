@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "globals.h"
@@ -708,7 +709,8 @@ static Block OpenLoopHead() {
 // block, the branch's target, the phi functions.  `cond_block` holds the
 // condition's branch `cond`.  Leaves `sym` at the body's "}".
 static void CloseLoop(Block head, Block cond_block, Block body, Node cond,
-                      Block enclosing_phi, int enclosing_path) {
+                      Block enclosing_phi, int enclosing_path,
+                      const std::unordered_map<Node, Node> &exits) {
     Block last = current_block;
     last->fail = nullptr;
     last->branch = head;
@@ -723,11 +725,26 @@ static void CloseLoop(Block head, Block cond_block, Block body, Node cond,
     cond_block->branch = join;
     cond_block->fail = body;
     sym = Get();
-    CloseOutPhis(head, enclosing_phi, enclosing_path);
+    CloseOutLoopPhis(head, enclosing_phi, enclosing_path, exits);
     current_phi_block = enclosing_phi;
     current_path = enclosing_path;
     current_depth--;
     ForgetAssignmentsAtTopLevel();
+}
+
+// The versions a loop's condition leaves, by variable.  The loop ends
+// right after an evaluation of its condition, so these, not the head's
+// phi versions, are what the code after the loop sees.  Called once the
+// condition is parsed: every record the head has then was made by an
+// assignment in the condition, and the variable's current version is the
+// last one the condition made.
+static std::unordered_map<Node, Node> ConditionVersions(Block head) {
+    std::unordered_map<Node, Node> exits;
+    for (Node r = head->phi_functions; r; r = r->next) {
+        Node var = r->x->master;
+        exits[var] = var->current;
+    }
+    return exits;
 }
 
 // while-statement = "while" "(" expression ")" "{" { statement } "}".
@@ -744,6 +761,7 @@ static void WhileStatement() {
     if (sym != zukTrparen) zukError("')' expected");
     MakeCondition(&cond);
     Block cond_block = current_block;  // the head, or the block after a call
+    std::unordered_map<Node, Node> exits = ConditionVersions(head);
     sym = Get();
     if (sym != zukTlbrace) zukError("'{' expected");
     sym = Get();
@@ -752,7 +770,8 @@ static void WhileStatement() {
     body->rdom = cond_block;
     StatementSequence();
     if (sym != zukTrbrace) zukError("'}' expected");
-    CloseLoop(head, cond_block, body, cond, enclosing_phi, enclosing_path);
+    CloseLoop(head, cond_block, body, cond, enclosing_phi, enclosing_path,
+              exits);
     stmt_nesting--;
 }
 
@@ -789,6 +808,7 @@ static void ForStatement() {
     if (sym != zukTsemicolon) zukError("';' expected");
     MakeCondition(&cond);
     Block cond_block = current_block;
+    std::unordered_map<Node, Node> exits = ConditionVersions(head);
     saved_vars_master saved = save_vars();
 
     // First parse of the step, into a block outside the chain.  It makes
@@ -871,7 +891,8 @@ static void ForStatement() {
         zukVal = saved_val;
         snprintf(zukString, sizeof zukString, "%s", saved_string.c_str());
     }
-    CloseLoop(head, cond_block, body, cond, enclosing_phi, enclosing_path);
+    CloseLoop(head, cond_block, body, cond, enclosing_phi, enclosing_path,
+              exits);
     stmt_nesting--;
 }
 

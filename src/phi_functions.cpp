@@ -154,11 +154,21 @@ Node MakePhi(Node *parent, Node *original_value, Node *new_value, int path) {
 
 // Turns the pending records of `block` (a join or loop head whose
 // construct has just been parsed) into phi instructions at its start.
-// Each phi's version becomes its variable's current one and is handed on
-// to the enclosing construct's block `parent` on `parent_path`.  For a
+// Each phi's version becomes its variable's current one (see
+// CloseOutLoopPhis for the exception) and is handed on to the enclosing
+// construct's block `parent` on `parent_path`.  For a
 // loop head the entry versions used inside the loop are renamed to the
 // phi versions.
 void CloseOutPhis(Block block, Block parent, int parent_path) {
+    CloseOutLoopPhis(block, parent, parent_path, {});
+}
+
+// The loop head's phi keeps the entry version and the back edge's; only
+// what the loop hands on changes for a variable the condition assigns.
+// The renaming maps entry versions, which are defined before the loop, so
+// it never meets the condition's versions.
+void CloseOutLoopPhis(Block block, Block parent, int parent_path,
+                      const std::unordered_map<Node, Node> &exits) {
     std::unordered_map<Node, Node> renames;
     for (Node record = block->phi_functions; record; record = record->next) {
         record->y->mode = CSGPhi;
@@ -176,7 +186,6 @@ void CloseOutPhis(Block block, Block parent, int parent_path) {
         if (!var) zukError("IO\n");
 
         Node version = AddToList(&var->var_list, nullptr);
-        var->current = version;
         version->current = phi;
         version->master = var;
 
@@ -185,12 +194,19 @@ void CloseOutPhis(Block block, Block parent, int parent_path) {
         phi->ytype = CSGPhi;
         version->mode = CSGVar;
 
+        // The version the construct leaves: the phi's, unless the loop's
+        // condition assigned the variable after the phi.
+        Node leaving = version;
+        auto exit = exits.find(var);
+        if (exit != exits.end()) leaving = exit->second;
+        var->current = leaving;
+
         if (current_depth > 1) {
             Block saved_block = current_phi_block;
             int saved_path = current_path;
             current_phi_block = parent;
             current_path = parent_path;
-            MakePhi(&var, &record->x, &version, parent_path);
+            MakePhi(&var, &record->x, &leaving, parent_path);
             current_phi_block = saved_block;
             current_path = saved_path;
         }

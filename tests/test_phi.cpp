@@ -576,6 +576,10 @@ TEST(IRCheck, ProgramsKeepTheInvariantsBetweenPasses) {
         "  if (next(i) == 0) { x = 1; } else { x = g; g = 2; }\n"
         "  for (i = 0; i < 10; i = i + x) { x = x + 1; if (i) { g = i; } }\n"
         "  WriteLong(i + x + a[1] + g); }\n");
+    // Assignments in loop conditions, nested and with calls.
+    for (const char *name : {"cond_writes", "cond_writes_nested"})
+        programs.push_back(
+            ReadFile(RADUR_SOURCE_DIR "/tests/e2e/" + std::string(name) + ".c"));
     for (const std::string &program : programs) {
         TempDir dir;
         dir.write("p.c", program);

@@ -211,6 +211,78 @@ TEST(StatementShapes, ElseStartsFromTheVersionsBeforeThen) {
     EXPECT_NE(s.find("  move x^1 a^"), std::string::npos) << s;
 }
 
+// An assignment in a loop condition happens on the evaluation that ends
+// the loop too: after the loop the variable is the condition's version,
+// while the head's phi still takes the entry and back-edge versions and
+// the condition reads the phi.
+TEST(StatementShapes, ConditionAssignmentsLeaveTheLoop) {
+    EXPECT_EQ(Blocks("int main() { long v; long c; v = 7; c = 0;\n"
+                     "while (c < --v) { c++; }\n"
+                     "WriteLong(v); }"),
+              "proc0: fail=head1 branch=- rdom=-\n"
+              "  move 7 v^1\n"
+              "  move 0 c^2\n"
+              "head1: fail=body2 branch=join3 rdom=proc0\n"
+              "  phi c^3 c^2 c^9\n"
+              "  phi v^4 v^1 v^6\n"
+              "  sub v^4 1\n"
+              "  move (5) v^6\n"
+              "  bge c^3 (5) -> join3\n"
+              "body2: fail=- branch=head1 rdom=head1\n"
+              "  add c^3 1\n"
+              "  move (8) c^9\n"
+              "join3: fail=- branch=- rdom=head1\n"
+              "  write v^6\n"
+              "  hcf\n");
+}
+
+// Nested: the if's join receives the inner condition's version on its
+// path, and so does the outer loop's back edge, also when a call in the
+// condition puts the assignment in the block after the call.
+TEST(StatementShapes, ConditionAssignmentsReachTheEnclosingConstruct) {
+    EXPECT_EQ(Blocks("long id(long x) { return x; }\n"
+                     "int main() { long v; long a; v = 9;\n"
+                     "if (a < 1) { while (a < v--) { } }\n"
+                     "while (a < 5) { while (id(a) < --v) { } }\n"
+                     "WriteLong(v); }"),
+              "proc0: fail=- branch=- rdom=-\n"
+              "  eret x\n"
+              "  ret\n"
+              "proc1: fail=then2 branch=ifjoin3 rdom=-\n"
+              "  move 9 v^3\n"
+              "  bge a^0 1 -> ifjoin3\n"
+              "then2: fail=head4 branch=- rdom=proc1\n"
+              "head4: fail=body5 branch=join6 rdom=then2\n"
+              "  phi v^5 v^3 v^8\n"
+              "  add v^5 0\n"
+              "  sub v^5 1\n"
+              "  move (7) v^8\n"
+              "  bge a^0 (6) -> join6\n"
+              "body5: fail=- branch=head4 rdom=head4\n"
+              "join6: fail=- branch=ifjoin3 rdom=head4\n"
+              "ifjoin3: fail=head7 branch=- rdom=proc1\n"
+              "  phi v^10 v^8 v^3\n"
+              "head7: fail=body8 branch=join13 rdom=ifjoin3\n"
+              "  phi v^11 v^10 v^19\n"
+              "  store\n"
+              "  bge a^0 5 -> join13\n"
+              "body8: fail=head9 branch=- rdom=head7\n"
+              "head9: fail=default10 branch=default10 rdom=body8\n"
+              "  phi v^14 v^11 v^19\n"
+              "  store\n"
+              "  param a^0\n"
+              "  bsr id\n"
+              "default10: fail=body11 branch=join12 rdom=head9\n"
+              "  sub v^14 1\n"
+              "  move (18) v^19\n"
+              "  bge (17) (18) -> join12\n"
+              "body11: fail=- branch=head9 rdom=default10\n"
+              "join12: fail=- branch=head7 rdom=head9\n"
+              "join13: fail=- branch=- rdom=head7\n"
+              "  write v^11\n"
+              "  hcf\n");
+}
+
 // ---------------------------------------------------------------------------
 // Run time: compiled, linked and run under qemu-ppc.  The expected output
 // is what C gives for the same program.
