@@ -446,6 +446,9 @@ void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
     int len = (*live)->length32;
     if (debug_level > 0 && (m + 31) / 32 > len)
         for (int k = 32 * len; k < m; k++) set_member(*live, k, 5);
+    // Whether add_liveset_link would only set bits (nothing to grow).
+    int rows_len = (*matrix)->length32;
+    bool bits_room = !(*matrix)->sparse && i / 32 < len && i / 32 < rows_len;
     for (size_t sw = 0; sw < words.bits.size(); sw++) {
         unsigned ws = words.bits[sw];
         while (ws) {
@@ -458,6 +461,19 @@ void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
             }
             if (32 * w >= m) return;
             if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
+            if (bits_room && w < rows_len) {
+                // As bits: the links i already has need nothing (the matrix
+                // is symmetric), the others one bit in row i and one in k.
+                set_type *rows = (*matrix)->liveset;
+                unsigned fresh = bits & ~word_of(&rows[i], w);
+                or_word(&rows[i], w, bits);
+                while (fresh) {
+                    int k = 32 * w + __builtin_ctz(fresh);
+                    fresh &= fresh - 1;
+                    or_word(&rows[k], i / 32, 1u << (i % 32));
+                }
+                continue;
+            }
             while (bits) {
                 int b = __builtin_ctz(bits);
                 bits &= bits - 1;
@@ -601,8 +617,16 @@ struct WalkRecord {
 };
 
 // Records of the walks in the outermost loop being walked, by a hash of
-// what the walk starts from.
+// what the walk starts from, and the words they hold.  They only save
+// time: past the cap they are dropped and the walks done again.
 std::unordered_map<size_t, std::vector<WalkRecord>> walks;
+long long walks_words;
+const long long kWalksWordsCap = 32LL << 20;  // 128 MB
+
+void forget_walks() {
+    walks.clear();
+    walks_words = 0;
+}
 
 size_t walk_key(Block start, Block end, int max, int loops,
                 const SetImage &in, const SetImage &join) {
@@ -780,7 +804,7 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             zukRegisterAllocateBeginEnd(h, last, &w, liveset, max);
             fold_into_global_join(&w, *max);
             loop_depth--;
-            if (loop_depth == 0) walks.clear();
+            if (loop_depth == 0) forget_walks();
             free_set(*current_set);
             *current_set = copy_set(global_join);
             free_set(j);
@@ -796,10 +820,18 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
     pair_all_live(current_set, liveset, *max);
     allocator_depth--;
     // Only a walk that numbered nothing new is the same walk next time.
-    if (record && *max == max_in)
-        walks[key].push_back({start_block, end_block, max_in, loop_depth,
-                              std::move(in), std::move(join_in),
-                              image_of(*current_set), image_of(global_join)});
+    if (record && *max == max_in) {
+        WalkRecord r{start_block,          end_block,
+                     max_in,               loop_depth,
+                     std::move(in),        std::move(join_in),
+                     image_of(*current_set), image_of(global_join)};
+        long long words = 16 + static_cast<long long>(
+                                   r.in.members.size() + r.join_in.members.size() +
+                                   r.out.members.size() + r.join_out.members.size());
+        if (walks_words + words > kWalksWordsCap) forget_walks();
+        walks_words += words;
+        walks[key].push_back(std::move(r));
+    }
 }
 
 // ---------------------------------------------------------------------
@@ -964,7 +996,7 @@ void zukRegisterAllocateAll(Block root) {
         allocator_depth = 0;
         numbered.clear();
         loop_depth = 0;
-        walks.clear();
+        forget_walks();
         zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
 
         int *reg_assign =
