@@ -82,6 +82,7 @@ struct Rng {
 Rng rng;
 
 std::vector<std::string> left_out;  // features named with -x
+bool big_program = false;            // now and then a program of long procedures
 
 bool without(const char* feature) {
   for (const std::string& f : left_out)
@@ -101,6 +102,7 @@ struct Type {
   int len = 0;
   const Type* elem = nullptr;
   int sid = -1;
+  int lo = 0, win = 0;  // the elements in use: lo .. lo+win-1 (win 0: all)
 };
 
 struct Field {
@@ -129,6 +131,15 @@ const Type* array_type(const Type* elem, int len) {
   type_pool.push_back(Type{Type::ARRAY, LONG, len, elem, -1});
   return &type_pool.back();
 }
+
+// A large array of which only the last few elements are used: offsets far
+// beyond the 16-bit displacements, while its set-up stays cheap.
+const Type* big_array_type(Scalar sc, int len, int win) {
+  type_pool.push_back(Type{Type::ARRAY, LONG, len, scalar_type(sc), -1, len - win, win});
+  return &type_pool.back();
+}
+
+int win_of(const Type* t) { return t->win ? t->win : t->len; }
 
 const Type* struct_type(int sid) {
   type_pool.push_back(Type{Type::STRUCT, LONG, 0, nullptr, sid});
@@ -362,6 +373,7 @@ struct Ctx {
   int self_sites = 0;
   int max_expr_depth = 3;
   bool no_calls = false;       // -x loop-if-effects inside such an if
+  int max_nest = 4;
 };
 
 Ctx ctx;
@@ -431,7 +443,11 @@ Desig gen_desig(Var* v, const Cons& c) {
   ci.noW.set(v->id);
   while (t->kind != Type::SCALAR) {
     if (t->kind == Type::ARRAY) {
-      Ex idx = gen_index(t->len, ci);
+      Ex idx = gen_index(win_of(t), ci);
+      if (t->lo) {
+        idx.s = "(" + std::to_string(t->lo) + " + " + idx.s + ")";
+        idx.v += t->lo;
+      }
       d.s += "[" + idx.s + "]";
       d.eff.add(idx.eff);
       ci = sibling(ci, idx.eff);
@@ -1015,7 +1031,7 @@ bool gen_stmt(int indent) {
     return true;
   }
   int r = rng.below(112);
-  bool can_nest = ctx.nest < 4 && ctx.budget > 40 * ctx.mult;
+  bool can_nest = ctx.nest < ctx.max_nest && ctx.budget > 40 * ctx.mult;
   if (r >= 100) {
     if (r < 104) {
       gen_swap(indent);
@@ -1126,16 +1142,18 @@ void gen_fill(int indent, const std::string& path, const Type* t, const std::str
     return;
   }
   const std::string& c = ctx.counters[depth]->name;
-  emit(indent, "for (" + c + " = 0; " + c + " < " + std::to_string(t->len) + "; " + c + "++) { " + tag);
+  emit(indent, "for (" + c + " = " + std::to_string(t->lo) + "; " + c + " < " + std::to_string(t->lo + win_of(t)) +
+                   "; " + c + "++) { " + tag);
   gen_fill(indent + 1, path + "[" + c + "]", t->elem, tag, depth + 1, seed);
   emit(indent, "} " + tag);
 }
 
-long leaf_count(const Type* t) {
+// Scalars in t (all of them, or only those in use).
+long leaf_count(const Type* t, bool in_use = false) {
   if (t->kind == Type::SCALAR) return 1;
-  if (t->kind == Type::ARRAY) return t->len * leaf_count(t->elem);
+  if (t->kind == Type::ARRAY) return (in_use ? win_of(t) : t->len) * leaf_count(t->elem, in_use);
   long n = 0;
-  for (const Field& f : structs[t->sid].fields) n += leaf_count(f.type);
+  for (const Field& f : structs[t->sid].fields) n += leaf_count(f.type, in_use);
   return n;
 }
 
@@ -1216,6 +1234,7 @@ void gen_globals() {
       }
     } else if (r < 16) {
       t = array_type(random_scalar(), random_len());
+      if (rng.chance(10)) t = big_array_type(rng.chance(70) ? LONG : INT, rng.range(8200, 20000), rng.range(1, 8));
     } else if (r < 18) {
       t = array_type(array_type(random_scalar(), random_len()), rng.range(2, 4));
     } else if (r < 19 && !structs.empty()) {
@@ -1293,6 +1312,7 @@ void gen_procedure(Func* f, bool is_main, long budget) {
   ctx.is_main = is_main;
   ctx.budget = budget;
   ctx.max_expr_depth = rng.range(2, 4);
+  ctx.max_nest = rng.range(2, 6);
   std::vector<Var*> locals;
 
   // Heading.
@@ -1373,14 +1393,16 @@ void gen_procedure(Func* f, bool is_main, long budget) {
                          : array_type(struct_type(rng.below(static_cast<int>(structs.size()))), rng.range(2, 3));
     else
       t = array_type(scalar_type(CHAR), 16);
-    if (is_main && rng.chance(8)) t = array_type(scalar_type(LONG), 9000);  // a frame beyond 32 KB
+    if (i == 0 && rng.chance(is_main ? 10 : 4))
+      t = big_array_type(rng.chance(70) ? LONG : CHAR, rng.range(8200, 40000), rng.range(1, 8));  // frame > 32 KB
     if (array_depth(t) > static_cast<int>(ctx.counters.size())) continue;
     Var* v = new_var("a" + std::to_string(i), t, false);
     locals.push_back(v);
     if (t->kind == Type::ARRAY && t->elem->kind == Type::SCALAR && t->elem->sc == CHAR && t->len > 1 &&
         rng.chance(50)) {
       // Text: set afresh at every entry, the rest of the array zero.
-      emit(1, "char " + v->name + dims_of(t) + " = \"" + fresh_string(t->len) + "\"; //decl " + v->name);
+      emit(1, "char " + v->name + dims_of(t) + " = \"" + fresh_string(std::min(t->len, 40)) + "\"; //decl " +
+                   v->name);
       continue;
     }
     emit(1, type_keyword(t) + " " + v->name + dims_of(t) + "; //decl " + v->name);
@@ -1447,7 +1469,7 @@ void gen_procedure(Func* f, bool is_main, long budget) {
       }
       emit(1, p.v->name + " = " + val + "; " + tag);
     } else {
-      ctx.budget -= 2 * leaf_count(p.v->type);
+      ctx.budget -= 2 * leaf_count(p.v->type, true);
       gen_fill(1, p.v->name, p.v->type, tag, 0, literal(rng.range(-50, 50)));
     }
   }
@@ -1477,6 +1499,7 @@ void gen_procedure(Func* f, bool is_main, long budget) {
 
   // The body.
   int nstmt = is_main ? rng.range(8, 30) : rng.range(2, 14);
+  if (big_program) nstmt *= 12;  // long procedures: branches beyond 32 KB
   gen_block(1, nstmt);
 
   if (spill) {
@@ -1540,7 +1563,8 @@ void gen_sum(int indent, const std::string& path, const Type* t, int depth) {
     return;
   }
   const std::string& c = ctx.counters[depth]->name;
-  emit(indent, "for (" + c + " = 0; " + c + " < " + std::to_string(t->len) + "; " + c + "++) {");
+  emit(indent, "for (" + c + " = " + std::to_string(t->lo) + "; " + c + " < " + std::to_string(t->lo + win_of(t)) +
+                   "; " + c + "++) {");
   gen_sum(indent + 1, path + "[" + c + "]", t->elem, depth + 1);
   emit(indent, "}");
 }
@@ -1571,6 +1595,7 @@ void gen_checksum() {
 void gen_program(uint64_t seed) {
   rng.state = seed * 0x2545f4914f6cdd1dull + 0x1234567ull;
   lines.push_back("/* radur fuzz program, seed " + std::to_string(seed) + " */");
+  big_program = rng.chance(4);
   gen_structs();
   gen_globals();
   emit(0, "");
