@@ -27,6 +27,7 @@
 int liveset_dense_rows = 32 * 1024;  // 128 MB of bits at most
 long long liveset_memory_limit = 1LL << 30;
 bool liveness_reuse_walks = true;
+long long liveness_work_limit = 1LL << 33;
 
 // The sparse form of the matrix.  Each row is a list of neighbours: the
 // first `sorted` entries sorted and distinct, the rest appended since, so
@@ -400,6 +401,18 @@ set_type *global_join;  // union of the live sets at the loop heads so far
 int allocator_depth;    // nesting of zukRegisterAllocateBeginEnd calls
 int loop_depth;         // loops being walked around the current point
 
+// The work of the walk, in word operations and links.  Loops nested very
+// deep make the walk go over their bodies again and again with ever larger
+// live sets; past the limit the run ends with a message instead.
+long long walk_work;
+
+void count_work(long long units) {
+    walk_work += units;
+    if (walk_work > liveness_work_limit)
+        zukError("Procedure too complex for register allocation: loops "
+                 "nested too deeply");
+}
+
 // The node holding each number of the procedure being walked.  A node
 // counts as numbered only when it holds its entry here, so numbers left
 // on a node by an earlier procedure are never mistaken for this one's.
@@ -447,6 +460,7 @@ void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
     if (debug_level > 0 && (m + 31) / 32 > len)
         for (int k = 32 * len; k < m; k++) set_member(*live, k, 5);
     // Whether add_liveset_link would only set bits (nothing to grow).
+    long long work = static_cast<long long>(words.bits.size());
     int rows_len = (*matrix)->length32;
     bool bits_room = !(*matrix)->sparse && i / 32 < len && i / 32 < rows_len;
     for (size_t sw = 0; sw < words.bits.size(); sw++) {
@@ -459,8 +473,9 @@ void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
                 words.bits[sw] &= ~(1u << (w % 32));
                 continue;
             }
-            if (32 * w >= m) return;
+            if (32 * w >= m) break;
             if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
+            work += 1 + __builtin_popcount(bits);
             if (bits_room && w < rows_len) {
                 // As bits: the links i already has need nothing (the matrix
                 // is symmetric), the others one bit in row i and one in k.
@@ -481,6 +496,7 @@ void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
             }
         }
     }
+    count_work(work);
 }
 
 // A use: the value is live above this point.  Every use counts, in every
@@ -555,9 +571,11 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
     }
     int words = (count + 31) / 32;
     if (words > (*live)->length32) words = (*live)->length32;
+    std::vector<int> members = members_below(*live, count);
+    long long m = static_cast<long long>(members.size());
+    count_work(words + m * ((*matrix)->sparse ? m : words));
     if ((*matrix)->sparse) {
         // The same links, as lists: each member's row gets every member.
-        std::vector<int> members = members_below(*live, count);
         for (int p : members) add_liveset_link(matrix, live, p, p);
         for (int p : members)
             for (int q : members)
@@ -659,7 +677,9 @@ void zukRegisterAllocate(Block block, set_type **current_set,
                          liveset_type **liveset, int *max) {
     int u = *max;
     LiveWords words(*current_set);
+    long long walked = 0;
     for (Node n = block->last; n; n = n->prev) {
+        walked++;
         if (n->deleted) continue;
         // The definition: the value stops being live here.
         int i = -1;
@@ -703,6 +723,7 @@ void zukRegisterAllocate(Block block, set_type **current_set,
         }
     }
     *max = u;
+    count_work(walked + (*current_set)->length32);
 }
 
 void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
@@ -741,6 +762,7 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
     Block b = end_block;
     for (;;) {
         if (!b) zukError("I give up!\n");
+        count_work((*current_set)->length32);  // the copies made here
         if (b->kind == blockIfJoin) {
             // The join itself, then each arm from the join's live set.
             zukRegisterAllocate(b, current_set, liveset, max);
@@ -997,6 +1019,7 @@ void zukRegisterAllocateAll(Block root) {
         numbered.clear();
         loop_depth = 0;
         forget_walks();
+        walk_work = 0;
         zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
 
         int *reg_assign =

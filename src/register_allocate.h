@@ -57,3 +57,7 @@ extern long long liveset_memory_limit;
 // skipped (its links are already in the matrix).  Tests turn it off to
 // compare with the plain walk.
 extern bool liveness_reuse_walks;
+// The most work (word operations and links) the liveness walk of one
+// procedure may take; loops nested very deep reach it, and the run ends
+// with a message rather than walking for hours.
+extern long long liveness_work_limit;

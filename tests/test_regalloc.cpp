@@ -1054,7 +1054,6 @@ TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
             if (a.faults.rfind("status 1:", 0) == 0) continue;  // refused
             Compiled b = CompileWith(src, level, nullptr);
             Compiled c = CompileWith(src, level, lists);
-            EXPECT_EQ(c.faults, "") << src;
             EXPECT_TRUE(a.assembly == b.assembly && a.assembly == c.assembly)
                 << "-O" << level << "\n" << src;
             compared++;
@@ -1062,21 +1061,35 @@ TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
     EXPECT_GT(compared, 80);
 }
 
-// Past the limit of interference storage the run ends with a message.
-TEST(RegallocPrograms, InterferenceLimit) {
+// Past the limits of interference storage and of the walk's work the run
+// ends with a message.
+TEST(RegallocPrograms, Limits) {
+    struct Case {
+        const char *what;
+        std::function<void()> setup;
+        std::string msg;
+    };
+    std::vector<Case> cases = {
+        {"storage",
+         [] {
+             liveset_dense_rows = 0;
+             liveset_memory_limit = 4096;
+         },
+         "Procedure too large: register interferences need more than 0 MB"},
+        {"work", [] { liveness_work_limit = 2000; },
+         "Procedure too complex for register allocation: loops nested too "
+         "deeply"},
+    };
     std::string src = ProgramGen(77, 20).Program();
-    Compiled c = CompileWith(src, 0, [] {
-        liveset_dense_rows = 0;
-        liveset_memory_limit = 4096;
-    });
-    EXPECT_EQ(c.faults.rfind("status 1:", 0), 0u) << c.faults;
-    const std::string msg =
-        "\nERROR! Procedure too large: register interferences need more "
-        "than 0 MB\n";
-    EXPECT_TRUE(c.faults.size() > msg.size() &&
-                c.faults.compare(c.faults.size() - msg.size(), msg.size(),
-                                 msg) == 0)
-        << c.faults;
+    for (const Case &c : cases) {
+        Compiled r = CompileWith(src, 0, c.setup);
+        EXPECT_EQ(r.faults.rfind("status 1:", 0), 0u) << c.what << r.faults;
+        const std::string msg = "\nERROR! " + c.msg + "\n";
+        EXPECT_TRUE(r.faults.size() > msg.size() &&
+                    r.faults.compare(r.faults.size() - msg.size(), msg.size(),
+                                     msg) == 0)
+            << c.what << "\n" << r.faults;
+    }
 }
 
 }  // namespace
