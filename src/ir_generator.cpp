@@ -770,8 +770,12 @@ void CSGIOCall(Node *x, Node *y) {
     switch ((*x)->val) {
     case 1: {  // ReadLong
         Node read = Emit(zukRead, nullptr, nullptr);
-        *x = read;
         Node dest = *y;
+        // As a value, ReadLong(v) is what v receives (reduced for a char);
+        // never the move itself, whose result lands in v's version.
+        Node value = read;
+        if (IsChar(dest->type)) ReduceToByte(&value);
+        *x = value;
         if (dest->lev == 0) {
             Node a = AddressOf(y);
             a->type = dest->type;
@@ -781,9 +785,7 @@ void CSGIOCall(Node *x, Node *y) {
             Node st = Emit(zukStore, read, dest);
             st->target_size = AccessSize(dest->type);
         } else {
-            Node value = read;
-            if (IsChar(dest->type)) ReduceToByte(&value);
-            *x = Emit(zukMove, value, dest);
+            Emit(zukMove, value, dest);
         }
         break;
     }

@@ -696,7 +696,7 @@ TEST(Calls, BuiltIns) {
         {"WriteLine", [] { return IO(3, nullptr); }, "{Wrl}"},
         {"ReadLong(g)", [] { return IO(1, G); }, "{Read Adda(^g,GP) Store(#0,#1)}"},
         {"ReadLong(gc) stores one byte", [] { return IO(1, GC); },
-         "{Read Adda(^gc,GP) Store(#0,#1):1}"},
+         "{Read And(#0,255) Adda(^gc,GP) Store(#0,#2):1}"},
         {"ReadLong(x)", [] { return IO(1, X); }, "{Read Move(#0,x1)}"},
         {"ReadLong(c) masks", [] { return IO(1, Cv); },
          "{Read And(#0,255) Move(#1,c1)}"},
