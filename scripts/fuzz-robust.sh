@@ -155,11 +155,13 @@ triage() {
 }
 
 tmin() {
-  local scratch
+  local scratch in out
   scratch=$(mktemp -d)
-  (cd "$scratch" && afl-tmin -t "$TIMEOUT_MS" -m none -i "$1" -o "$2.tmp" \
+  in=$(realpath "$1")
+  out=$(realpath "$2")
+  (cd "$scratch" && afl-tmin -t "$TIMEOUT_MS" -m none -i "$in" -o "$out.tmp" \
      -f "$scratch/input.c" -- "$BUILD/radur" -S -O2 input.c)
-  mv "$2.tmp" "$2"
+  mv "$out.tmp" "$out"
   rm -rf "$scratch"
 }
 
