@@ -588,6 +588,26 @@ Ex gen_leaf(const Cons& c, int depth) {
     Ex call = gen_call(c, false);
     if (call.ty >= 0) return call;
   }
+  if (r < 41 && r >= 39) {
+    // Postfix ++ or -- on an element or a field: the old value, and the
+    // store goes to the element.
+    std::vector<Var*> cand;
+    for (Var* v : ctx.vis)
+      if (!v->is_const && v->type->kind != Type::SCALAR && writable_id(v->id) && !c.noW.test(v->id) &&
+          !c.noR.test(v->id))
+        cand.push_back(v);
+    if (!cand.empty()) {
+      Var* v = rng.pick(cand);
+      Desig d = gen_desig(v, c);
+      Ex e;
+      e.s = "(" + d.s + (rng.chance(50) ? "++)" : "--)");
+      e.ty = kTyUnknown;
+      e.eff = d.eff;
+      e.eff.r.set(v->id);
+      e.eff.w.set(v->id);
+      return e;
+    }
+  }
   if (r < 39) {
     // ++ or -- inside an expression, on a plain scalar.
     std::vector<Var*> cand;
