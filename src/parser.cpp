@@ -33,6 +33,17 @@ static int unique_string = 0;  // names string literals
 static const int kMaxNesting = 1000;
 static int expr_nesting = 0;
 static int stmt_nesting = 0;
+static int decl_nesting = 0;
+
+// Counts one level of a recursive declaration construct for its lifetime.
+struct NestingLevel {
+    explicit NestingLevel(const char *message) {
+        if (++decl_nesting > kMaxNesting) zukError(message);
+    }
+    ~NestingLevel() { decl_nesting--; }
+    NestingLevel(const NestingLevel &) = delete;
+    NestingLevel &operator=(const NestingLevel &) = delete;
+};
 
 // Where a declarator stands decides whether a procedure may be declared
 // there, and whether a struct may be defined.
@@ -988,6 +999,7 @@ static void StructType(Type *type) {
         *type = n->type;
         return;
     }
+    NestingLevel level("struct definitions nested too deeply");
     if (decl_context == inParameters)
         zukError("struct definition inside a parameter list");
     sym = Get();
@@ -1042,6 +1054,7 @@ static void TypeDeclaration(Type *type) {
 // dimension = "[" constant-expression "]" | "[" "]".  Only the last may be
 // empty; it is then sized by the string initialiser that must follow.
 static void RecurseArray(Node *var, Type *type) {
+    NestingLevel level("too many array dimensions");
     sym = Get();
     bool auto_size = sym == zukTrbrak;
     int len = 0;

@@ -992,8 +992,12 @@ void ProcedureHeader(Block b) {
         for (Node v : locals->second) {
             put("# Found %s Size %i\n", v->name, v->type->size);
             v->bss_offset = stack_local_size;
-            stack_local_size += IsInitialisedLocal(v) ? InitialisedFootprint(v)
-                                                      : v->type->size;
+            long long size = IsInitialisedLocal(v) ? InitialisedFootprint(v)
+                                                   : v->type->size;
+            // Frame offsets are 32-bit: refuse a frame they cannot span.
+            if (stack_local_size + size + 4LL * spill_regs + kSaveArea > 0x7fffffffLL)
+                zukError("Local arrays and structs of a procedure need more than 2 GB");
+            stack_local_size += static_cast<int>(size);
         }
     }
     if (stack_local_size != 0) {
@@ -1240,6 +1244,9 @@ void zukDumpPPC(FILE *fff) {
         if (n->lev == 0 && !n->initial_data && n->type) {
             n->bss_offset = bss_offset;
             put("# bss offset of %s is %i\n", n->name, bss_offset);
+            // Offsets from __bss_begin are 32-bit: refuse data they cannot span.
+            if (static_cast<long long>(bss_offset) + n->type->size > 0x7fffffffLL)
+                zukError("Global variables need more than 2 GB");
             bss_offset += n->type->size;
         }
         if (IsAggregate(n->type)) aggregates_of_level[n->lev].push_back(n);
