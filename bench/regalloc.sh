@@ -9,8 +9,9 @@
 # per assignment, so the defaults give about 20,000, 100,000 and 300,000
 # values), a small loop after every 2000 of them, and a call of a second
 # procedure.  Then two other shapes: 10,000 ifs one after the other (about
-# 120,000 values, a live set copied at every if) and loops nested 40 deep
-# (every body walked again inside each enclosing loop).
+# 120,000 values, a live set copied at every if) and loops nested 40, 200
+# and 990 deep (each loop's blocks walked once, its region looked over once
+# for what it needs from above its head: work about size times depth).
 # Builds an optimised, unsanitised radur in build-bench/ when needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -97,4 +98,4 @@ measure() {  # title, then the generator and its argument
 
 for n in "${sizes[@]}"; do measure "straight line, $n assignments" straight "$n"; done
 measure "10000 ifs in a row" ifs 10000
-measure "loops nested 40 deep" nested 40
+for d in 40 200 990; do measure "loops nested $d deep" nested "$d"; done

@@ -3,7 +3,7 @@
 // zukRegisterAllocateAll, and prints the figures and a checksum of every
 // colour, so that runs in different forms can be compared:
 //
-//   regalloc_bench [--dense-rows N] [--no-reuse] file.c
+//   regalloc_bench [--dense-rows N] file.c
 #include <sys/resource.h>
 
 #include <chrono>
@@ -31,13 +31,11 @@ int main(int argc, char **argv) {
     for (; a < argc - 1; a++) {
         if (!strcmp(argv[a], "--dense-rows") && a + 2 < argc)
             liveset_dense_rows = atoi(argv[++a]);
-        else if (!strcmp(argv[a], "--no-reuse"))
-            liveness_reuse_walks = false;
         else
             break;
     }
     if (a != argc - 1) {
-        fprintf(stderr, "usage: %s [--dense-rows N] [--no-reuse] file.c\n",
+        fprintf(stderr, "usage: %s [--dense-rows N] file.c\n",
                 argv[0]);
         return 2;
     }

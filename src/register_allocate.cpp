@@ -26,7 +26,8 @@
 
 int liveset_dense_rows = 32 * 1024;  // 128 MB of bits at most
 long long liveset_memory_limit = 1LL << 30;
-bool liveness_reuse_walks = true;
+bool liveness_reuse_walks = true;  // nothing is walked twice now
+void (*liveness_hook)(Block, Block, liveset_type *, int, const Node *);
 long long liveness_work_limit = 1LL << 33;
 
 // The sparse form of the matrix.  Each row is a list of neighbours: the
@@ -397,13 +398,11 @@ void link_all_live(liveset_type **liveset, set_type **set, int n, int m) {
 
 namespace {
 
-set_type *global_join;  // union of the live sets at the loop heads so far
 int allocator_depth;    // nesting of zukRegisterAllocateBeginEnd calls
-int loop_depth;         // loops being walked around the current point
 
-// The work of the walk, in word operations and links.  Loops nested very
-// deep make the walk go over their bodies again and again with ever larger
-// live sets; past the limit the run ends with a message instead.
+// The work of the walk, in word operations and links.  It grows with the
+// size of the procedure times the depth of its loops (each loop looks over
+// its whole region once); past the limit the run ends with a message.
 long long walk_work;
 
 void count_work(long long units) {
@@ -524,20 +523,6 @@ bool two_operands(int op) {
            op == zukMove || (op >= zukBeq && op <= zukBge);
 }
 
-void fold_into_global_join(set_type **w, int count) {
-    int need = count / 32 + 1;
-    if (global_join->length32 < need) {
-        set_type *g = make_set(need, "calloc gj!");
-        memcpy(g->set, global_join->set, sizeof(int) * global_join->length32);
-        free_set(global_join);
-        global_join = g;
-    }
-    equalize_lengths(&global_join, w);
-    set_type *g = union_set(global_join, *w);
-    free_set(global_join);
-    global_join = g;
-}
-
 // The members of a set below m, in increasing order.
 std::vector<int> members_below(const set_type *s, int m) {
     std::vector<int> out;
@@ -603,62 +588,67 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
 }
 
 
-// Walks that come round again.  Inside a loop the walk goes over the
-// body twice, so loops nested d deep walk the innermost body 2^d times.
-// Most of these walks start from the very same live set and loop-head
-// union as an earlier walk of the same region and hand out no number:
-// such a walk adds only links already in the matrix and ends with the
-// same two sets, so it is skipped and its result taken from the record.
-// Sets are recorded by their length and members (few, as a rule).
-struct SetImage {
-    int length = 0;
-    std::vector<int> members;
-    bool operator==(const SetImage &) const = default;
+// A loop as the parser lays it out: the head h, then (when the condition
+// calls) the blocks after the calls up to c, which holds the loop's branch
+// to the join; the body from c's fail to `last`, whose branch is h; then
+// the join.  All of it is contiguous in layout from h up to the join.
+struct Loop {
+    Block head, cond, body, last, join;
 };
 
-SetImage image_of(const set_type *s) {
-    return {s->length32, members_below(s, 32 * s->length32)};
+Loop loop_of(Block join) {
+    Loop l;
+    l.join = join;
+    l.head = join->rdom;
+    l.cond = l.head;
+    while (l.cond && l.cond->branch != join) l.cond = l.cond->fail;
+    if (!l.cond || !l.cond->fail) zukError("I give up!\n");
+    l.body = l.cond->fail;
+    l.last = find_last_block(l.body, l.head);
+    return l;
 }
 
-set_type *set_from(const SetImage &im) {
-    set_type *s = make_set(im.length ? im.length : 1, "Calloc1 in copy_set");
-    s->length32 = im.length;
-    for (int n : im.members)
-        or_word(s, n / 32, 1u << (n % 32));
-    return s;
-}
-
-struct WalkRecord {
-    Block start, end;
-    int max, loops;
-    SetImage in, join_in, out, join_out;
-};
-
-// Records of the walks in the outermost loop being walked, by a hash of
-// what the walk starts from, and the words they hold.  They only save
-// time: past the cap they are dropped and the walks done again.
-std::unordered_map<size_t, std::vector<WalkRecord>> walks;
-long long walks_words;
-const long long kWalksWordsCap = 32LL << 20;  // 128 MB
-
-void forget_walks() {
-    walks.clear();
-    walks_words = 0;
-}
-
-size_t walk_key(Block start, Block end, int max, int loops,
-                const SetImage &in, const SetImage &join) {
-    size_t h = std::hash<const void *>()(start) * 31 +
-               std::hash<const void *>()(end);
-    auto mix = [&h](size_t v) { h = (h ^ v) * 1099511628211ull; };
-    mix(static_cast<size_t>(max));
-    mix(static_cast<size_t>(loops));
-    for (const SetImage *im : {&in, &join}) {
-        mix(static_cast<size_t>(im->length));
-        for (int n : im->members) mix(static_cast<size_t>(n));
-        mix(~size_t{0});
+// One pass over the loop's region in layout order.  `exposed` gets the
+// value operands that no definition in the region comes before (an
+// instruction defines itself, a move its destination), each once, in the
+// order met; `head_defs` the values defined in the head's blocks.  The
+// parser's structured SSA makes this exactly what is live on entry to the
+// head from inside the loop: a value has one definition, which dominates
+// its uses, except the versions of phi functions, which are defined at
+// the ends of their predecessors (an inner join's arms, an inner loop's
+// preheader, before the uses in layout) or, for this loop's own phi
+// versions, by the back-edge move at the very end of the body.
+void scan_loop(const Loop &l, std::vector<Node> &exposed,
+               std::vector<Node> &head_defs) {
+    std::unordered_set<Node> defined, seen;
+    long long walked = 0;
+    bool in_head = true;
+    for (Block b = l.head; b != l.join; b = b->link) {
+        if (!b) zukError("I give up!\n");
+        if (b == l.body) in_head = false;
+        for (Node n = b->first; n; n = n->next) {
+            walked++;
+            if (n->deleted) continue;
+            auto use = [&](Node o) {
+                if (is_value(o) && !defined.count(o) && seen.insert(o).second)
+                    exposed.push_back(o);
+            };
+            if (one_operand(n->op)) {
+                use(n->x);
+            } else if (two_operands(n->op)) {
+                use(n->x);
+                if (n->op != zukMove) use(n->y);
+            }
+            Node d = n->op == zukMove && is_value(n->y) ? n->y : n;
+            defined.insert(n);
+            defined.insert(d);
+            if (in_head) {
+                head_defs.push_back(n);
+                if (d != n) head_defs.push_back(d);
+            }
+        }
     }
-    return h;
+    count_work(walked);
 }
 }  // namespace
 
@@ -726,37 +716,40 @@ void zukRegisterAllocate(Block block, set_type **current_set,
     count_work(walked + (*current_set)->length32);
 }
 
+// The walk of a loop, from what is live at its join's entry to what is
+// live at its head's entry.  Each block of the loop is walked once:
+// the body from what is live at its bottom (the back edge), which is what
+// the head needs on entry, then the head from what both its successors
+// need.
+static void walk_loop(const Loop &l, set_type **live, liveset_type **matrix,
+                      int *max) {
+    zukRegisterAllocate(l.join, live, matrix, max);
+    // Live on entry to the head = what the loop needs from above the head,
+    // and what the join needs unless the head defines it.
+    std::vector<Node> exposed, head_defs;
+    scan_loop(l, exposed, head_defs);
+    set_type *bottom = copy_set(*live);
+    for (Node d : head_defs)
+        if (has_number(d)) remove_live(bottom, d->ind);
+    for (Node v : exposed) {
+        if (!has_number(v)) give_number(v, max);
+        set_add(&bottom, matrix, v->ind);
+    }
+    count_work(bottom->length32 + static_cast<long long>(head_defs.size()));
+    zukRegisterAllocateBeginEnd(l.body, l.last, &bottom, matrix, max);
+    // The head's branch leads to the join and to the body.
+    equalize_lengths(live, &bottom);
+    set_type *w = union_set(*live, bottom);
+    free_set(bottom);
+    free_set(*live);
+    *live = w;
+    walk_head(l.head, l.cond, live, matrix, max);
+}
+
 void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
                                  set_type **current_set,
                                  liveset_type **liveset, int *max) {
-    if (allocator_depth == 0) {
-        free_set(global_join);
-        global_join = make_set(1, "calloc regabe");
-        if (*max == 0) numbered.clear();
-    }
-    // A walk inside a loop that starts as an earlier one did: take its
-    // result.
-    bool record = liveness_reuse_walks && allocator_depth > 0 && loop_depth > 0;
-    size_t key = 0;
-    SetImage in, join_in;
-    int max_in = *max;
-    if (record) {
-        in = image_of(*current_set);
-        join_in = image_of(global_join);
-        key = walk_key(start_block, end_block, *max, loop_depth, in, join_in);
-        auto found = walks.find(key);
-        if (found != walks.end())
-            for (const WalkRecord &r : found->second)
-                if (r.start == start_block && r.end == end_block &&
-                    r.max == *max && r.loops == loop_depth && r.in == in &&
-                    r.join_in == join_in) {
-                    free_set(*current_set);
-                    *current_set = set_from(r.out);
-                    free_set(global_join);
-                    global_join = set_from(r.join_out);
-                    return;
-                }
-    }
+    if (allocator_depth == 0 && *max == 0) numbered.clear();
     allocator_depth++;
 
     Block b = end_block;
@@ -791,47 +784,9 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             free_set(*current_set);
             *current_set = joined;
         } else if (b->kind == blockWhileJoin) {
-            // A call in the condition splits the head: the head region
-            // runs from the head h along the calls' blocks to the block c
-            // that holds the loop's branch; the body follows c.
-            Block h = b->rdom;
-            Block c = h;
-            while (c && c->branch != b) c = c->fail;
-            if (!c || !c->fail) zukError("I give up!\n");
-            Block body = c->fail;
-            Block last = find_last_block(body, h);
-            // Each outermost loop starts its own union: what was live at
-            // the heads of loops further down stays live only while its
-            // own walk says so, not through every earlier loop as well.
-            if (loop_depth == 0) {
-                free_set(global_join);
-                global_join = make_set(1, "calloc regabe");
-            }
-            loop_depth++;
-            // The exit path: the join, then the head.
-            set_type *j = copy_set(*current_set);
-            zukRegisterAllocate(b, &j, liveset, max);
-            set_type *w = copy_set(j);
-            walk_head(h, c, &w, liveset, max);
-            fold_into_global_join(&w, *max);
-            // The body once from what is live at the heads, then head and
-            // body again from what the body needs at its entry.
-            free_set(w);
-            w = copy_set(global_join);
-            set_type *v = copy_set(w);
-            zukRegisterAllocateBeginEnd(body, last, &v, liveset, max);
-            free_set(w);
-            w = copy_set(v);
-            walk_head(h, c, &w, liveset, max);
-            zukRegisterAllocateBeginEnd(h, last, &w, liveset, max);
-            fold_into_global_join(&w, *max);
-            loop_depth--;
-            if (loop_depth == 0) forget_walks();
-            free_set(*current_set);
-            *current_set = copy_set(global_join);
-            free_set(j);
-            free_set(w);
-            free_set(v);
+            Loop l = loop_of(b);
+            walk_loop(l, current_set, liveset, max);
+            b = l.head;  // walked: go on above it
         } else {
             zukRegisterAllocate(b, current_set, liveset, max);
         }
@@ -841,19 +796,6 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
 
     pair_all_live(current_set, liveset, *max);
     allocator_depth--;
-    // Only a walk that numbered nothing new is the same walk next time.
-    if (record && *max == max_in) {
-        WalkRecord r{start_block,          end_block,
-                     max_in,               loop_depth,
-                     std::move(in),        std::move(join_in),
-                     image_of(*current_set), image_of(global_join)};
-        long long words = 16 + static_cast<long long>(
-                                   r.in.members.size() + r.join_in.members.size() +
-                                   r.out.members.size() + r.join_out.members.size());
-        if (walks_words + words > kWalksWordsCap) forget_walks();
-        walks_words += words;
-        walks[key].push_back(std::move(r));
-    }
 }
 
 // ---------------------------------------------------------------------
@@ -1017,10 +959,12 @@ void zukRegisterAllocateAll(Block root) {
         int count = 0;
         allocator_depth = 0;
         numbered.clear();
-        loop_depth = 0;
-        forget_walks();
         walk_work = 0;
         zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
+        if (liveness_hook) {
+            numbered.resize(count > 0 ? count : 1);
+            liveness_hook(t, e, matrix, count, numbered.data());
+        }
 
         int *reg_assign =
             static_cast<int *>(malloc(sizeof(int) * (count ? count : 1)));
@@ -1044,8 +988,6 @@ void zukRegisterAllocateAll(Block root) {
         free(reg_assign);
         free_liveset(matrix);
         free_set(live);
-        free_set(global_join);
-        global_join = nullptr;
         numbered.clear();
         t = e;
     }

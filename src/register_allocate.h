@@ -53,11 +53,16 @@ extern int liveset_dense_rows;
 // The most bytes the sparse rows of one procedure may hold; beyond it the
 // run ends with a message instead of growing without bound.
 extern long long liveset_memory_limit;
-// Whether a region walked again with the very same live sets as before is
-// skipped (its links are already in the matrix).  Tests turn it off to
-// compare with the plain walk.
+// Formerly: whether a region walked again with the same live sets was
+// skipped.  The walk now goes over every block once, so it has no effect.
 extern bool liveness_reuse_walks;
 // The most work (word operations and links) the liveness walk of one
 // procedure may take; loops nested very deep reach it, and the run ends
 // with a message rather than walking for hours.
 extern long long liveness_work_limit;
+
+// When set, called for every procedure after its liveness walk and before
+// colouring: the procedure's first and last block, the matrix, the count
+// of numbers and the node holding each number.  Tests judge the links.
+extern void (*liveness_hook)(Block first, Block last, liveset_type *matrix,
+                             int count, const Node *numbered);

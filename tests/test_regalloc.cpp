@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -151,87 +152,178 @@ std::string Name(Node v) {
     return buf;
 }
 
-std::vector<std::string> CheckAllocation(Block root) {
-    std::vector<std::string> faults;
-    for (Block t = root; t; t = t->link) {
-        if (t->kind != blockProc) continue;
-        std::vector<Block> blocks;
+// The plain liveness of one procedure (the blocks from its entry t up to
+// the next procedure's entry), to a fixed point over fail/branch.
+struct RefLiveness {
+    std::vector<Block> blocks;
+    std::map<Block, size_t> index;
+    std::set<Node> used;  // every value some instruction reads
+    std::vector<std::set<Node>> in, out;
+    std::vector<Node> u;
+
+    explicit RefLiveness(Block t) {
         for (Block b = t; b; b = b->link) {
             if (b != t && b->kind == blockProc) break;
             blocks.push_back(b);
         }
-        std::map<Block, size_t> index;
         for (size_t i = 0; i < blocks.size(); i++) index[blocks[i]] = i;
-        std::set<Node> used;
-        std::vector<Node> u;
         for (Block b : blocks)
             for (Node n = b->first; n; n = n->next)
                 if (!n->deleted) {
                     Uses(n, u);
                     used.insert(u.begin(), u.end());
                 }
-        auto def_of = [&](Node n) -> Node {
-            if (n->op == zukMove) return IsValue(n->y) ? n->y : nullptr;
-            return used.count(n) ? n : nullptr;
-        };
-        for (Node v : used)
-            if (v->reg < 0) faults.push_back("no colour: " + Name(v));
+        Solve();
+    }
 
-        // Live-in of every block to a fixed point.
-        std::vector<std::set<Node>> in(blocks.size()), out(blocks.size());
-        auto transfer = [&](Block b, std::set<Node> live,
-                            const std::function<void(Node, Node,
-                                                     const std::set<Node> &)>
-                                &at_def) {
-            for (Node n = b->last; n; n = n->prev) {
-                if (n->deleted) continue;
-                Node d = def_of(n);
-                if (d) {
-                    if (at_def) at_def(n, d, live);
-                    live.erase(d);
-                }
-                Uses(n, u);
-                live.insert(u.begin(), u.end());
-            }
-            return live;
+    // The fixed point on bit sets over dense numbers of the values (loops
+    // nested d deep need about d rounds), then the sets as node sets.
+    void Solve() {
+        std::map<Node, size_t> id;
+        std::vector<Node> node_of;
+        auto id_of = [&](Node v) {
+            auto [it, fresh] = id.emplace(v, node_of.size());
+            if (fresh) node_of.push_back(v);
+            return it->second;
         };
+        struct Step {
+            long def;                 // -1: none
+            std::vector<size_t> use;
+        };
+        std::vector<std::vector<Step>> steps(blocks.size());  // backwards
+        for (size_t i = 0; i < blocks.size(); i++)
+            for (Node n = blocks[i]->last; n; n = n->prev) {
+                if (n->deleted) continue;
+                Step st{-1, {}};
+                if (Node d = DefOf(n)) st.def = static_cast<long>(id_of(d));
+                Uses(n, u);
+                for (Node v : u) st.use.push_back(id_of(v));
+                steps[i].push_back(std::move(st));
+            }
+        size_t words = node_of.size() / 64 + 1;
+        using Bits = std::vector<uint64_t>;
+        std::vector<Bits> bin(blocks.size(), Bits(words)),
+            bout(blocks.size(), Bits(words));
         for (bool changed = true; changed;) {
             changed = false;
             for (size_t i = blocks.size(); i-- > 0;) {
-                std::set<Node> o;
+                Bits o(words);
                 for (Block s : {blocks[i]->fail, blocks[i]->branch})
                     if (s && index.count(s))
-                        o.insert(in[index[s]].begin(), in[index[s]].end());
-                std::set<Node> nin = transfer(blocks[i], o, nullptr);
-                if (nin != in[i] || o != out[i]) {
-                    in[i] = nin;
-                    out[i] = o;
+                        for (size_t w = 0; w < words; w++)
+                            o[w] |= bin[index[s]][w];
+                Bits live = o;
+                for (const Step &st : steps[i]) {
+                    if (st.def >= 0) live[st.def / 64] &= ~(1ull << (st.def % 64));
+                    for (size_t v : st.use) live[v / 64] |= 1ull << (v % 64);
+                }
+                if (live != bin[i] || o != bout[i]) {
+                    bin[i] = std::move(live);
+                    bout[i] = std::move(o);
                     changed = true;
                 }
             }
         }
+        auto as_set = [&](const Bits &b) {
+            std::set<Node> out;
+            for (size_t v = 0; v < node_of.size(); v++)
+                if ((b[v / 64] >> (v % 64)) & 1) out.insert(node_of[v]);
+            return out;
+        };
         for (size_t i = 0; i < blocks.size(); i++) {
-            transfer(blocks[i], out[i],
-                     [&](Node n, Node d, const std::set<Node> &live) {
-                         if (d->reg < 0)
-                             faults.push_back("defined without colour: " +
-                                              Name(d));
-                         for (Node v : live)
-                             if (v != d && v->reg == d->reg)
-                                 faults.push_back(
-                                     "line " + std::to_string(n->line_number) +
-                                     ": " + Name(d) + " and " + Name(v) +
-                                     " share colour " +
-                                     std::to_string(d->reg));
-                     });
+            in.push_back(as_set(bin[i]));
+            out.push_back(as_set(bout[i]));
         }
-        for (Node a : in[0])
-            for (Node b : in[0])
+    }
+
+    // What instruction n defines: a move its destination, any other
+    // instruction itself when something reads it.
+    Node DefOf(Node n) {
+        if (n->op == zukMove) return IsValue(n->y) ? n->y : nullptr;
+        return used.count(n) ? n : nullptr;
+    }
+
+    // Block b backwards from `live`; at_def(n, d, live after n) at every
+    // definition.  Returns what is live at b's entry.
+    using AtDef = std::function<void(Node, Node, const std::set<Node> &)>;
+    std::set<Node> Transfer(Block b, std::set<Node> live, const AtDef &at_def) {
+        for (Node n = b->last; n; n = n->prev) {
+            if (n->deleted) continue;
+            Node d = DefOf(n);
+            if (d) {
+                if (at_def) at_def(n, d, live);
+                live.erase(d);
+            }
+            Uses(n, u);
+            live.insert(u.begin(), u.end());
+        }
+        return live;
+    }
+
+    void EachDefinition(const AtDef &at_def) {
+        for (size_t i = 0; i < blocks.size(); i++)
+            Transfer(blocks[i], out[i], at_def);
+    }
+};
+
+std::vector<std::string> CheckAllocation(Block root) {
+    std::vector<std::string> faults;
+    for (Block t = root; t; t = t->link) {
+        if (t->kind != blockProc) continue;
+        RefLiveness ref(t);
+        for (Node v : ref.used)
+            if (v->reg < 0) faults.push_back("no colour: " + Name(v));
+        ref.EachDefinition([&](Node n, Node d, const std::set<Node> &live) {
+            if (d->reg < 0)
+                faults.push_back("defined without colour: " + Name(d));
+            for (Node v : live)
+                if (v != d && v->reg == d->reg)
+                    faults.push_back("line " + std::to_string(n->line_number) +
+                                     ": " + Name(d) + " and " + Name(v) +
+                                     " share colour " + std::to_string(d->reg));
+        });
+        for (Node a : ref.in[0])
+            for (Node b : ref.in[0])
                 if (a < b && a->reg == b->reg)
                     faults.push_back("live at entry: " + Name(a) + " and " +
                                      Name(b) + " share a colour");
     }
     return faults;
+}
+
+// The other direction: every link the walk puts into the matrix joins two
+// values that the reference finds live together somewhere (after an
+// instruction, its own definition counting, or at a block's entry).  A
+// walk that lets values stay live longer than they are links more; this
+// catches that.  Run from liveness_hook, before colouring.
+std::string *link_faults;
+
+void CheckLinks(Block first, Block, liveset_type *m, int count,
+                const Node *numbered) {
+    if (count > 8000) return;  // judged by the colours alone
+    RefLiveness ref(first);
+    std::vector<std::vector<char>> together(count, std::vector<char>(count));
+    std::vector<int> idx;
+    auto mark = [&](const std::set<Node> &live, Node d) {
+        idx.clear();
+        for (Node v : live)
+            if (v->ind >= 0 && v->ind < count && numbered[v->ind] == v)
+                idx.push_back(v->ind);
+        if (d && d->ind >= 0 && d->ind < count && numbered[d->ind] == d)
+            idx.push_back(d->ind);
+        for (int a : idx)
+            for (int b : idx) together[a][b] = 1;
+    };
+    ref.EachDefinition(
+        [&](Node, Node d, const std::set<Node> &live) { mark(live, d); });
+    for (const std::set<Node> &live : ref.in) mark(live, nullptr);
+    int shown = 0;
+    for (int a = 0; a < count; a++)
+        for (int b = a + 1; b < count; b++)
+            if (liveset_linked(m, a, b) && !together[a][b] && shown++ < 5)
+                *link_faults += "linked, never live together: " +
+                                Name(numbered[a]) + " and " +
+                                Name(numbered[b]) + "\n";
 }
 
 std::string Join(const std::vector<std::string> &lines) {
@@ -805,7 +897,8 @@ Compiled CompileWith(const std::string &source, int level,
         output_options = 0;
         zukParse("t.c");
         IRGenerate(globscope, "t");
-        printf("CHECK\n%s", Join(CheckAllocation(root_block)).c_str());
+        printf("CHECK\n%s%s", Join(CheckAllocation(root_block)).c_str(),
+               link_faults ? link_faults->c_str() : "");
     });
     size_t at = r.out.find("CHECK\n");
     if (r.status != 0 || at == std::string::npos)
@@ -813,8 +906,46 @@ Compiled CompileWith(const std::string &source, int level,
     return {r.out.substr(at + 6), dir.read("t.s")};
 }
 
+// Judges the walk's links too (CheckLinks).
+void CheckTheLinks() {
+    link_faults = new std::string;
+    liveness_hook = CheckLinks;
+}
+
 std::string CompileAndCheck(const std::string &source, int level) {
-    return CompileWith(source, level, nullptr).faults;
+    return CompileWith(source, level, CheckTheLinks).faults;
+}
+
+// Loops nested `depth` deep, each assigning variables: in turn a while
+// with a call in its condition, a for, and a while holding an if.  Each
+// runs once (its body leaves s at least t); only s, t and u are assigned,
+// so the program stays linear in size.
+std::string NestedLoops(int depth) {
+    std::string src =
+        "long one(long v) { return v - v + 1; }\n"
+        "int main() { long s; long t; long u; s = 0; t = 0; u = 1;\n";
+    for (int i = 0; i < depth; i++) {
+        if (i % 3 == 0)
+            src += "t = s + 1; while (s < t + one(u) - 1) { s = s + 1;"
+                   " u = (u * 3 + s) % 1000;\n";
+        else if (i % 3 == 1)
+            src += "for (t = s + 1; s < t; s++) { u = u + t % 7;\n";
+        else
+            src += "t = s + 1; while (s < t) { s = s + 1; if (u < s) {"
+                   " u = u + s; } else { u = u - 1; }\n";
+    }
+    src += "s = s + t; WriteLong(s);\n";
+    for (int i = depth - 1; i >= 0; i--) src += "} WriteLong(u - s);\n";
+    src += "WriteLong(s); WriteLong(t); WriteLine(); return 0; }\n";
+    return src;
+}
+
+// Deep nests are allocated in one walk per loop, and correctly: no shared
+// colours, and no links between values that are never live together.
+TEST(RegallocPrograms, LoopsNested200Deep) {
+    std::string src = NestedLoops(200);
+    for (int level : {0, 2})
+        EXPECT_EQ(CompileAndCheck(src, level), "") << "-O" << level;
 }
 
 TEST(RegallocPrograms, HandWrittenShapes) {
@@ -1005,9 +1136,8 @@ TEST(RegallocPrograms, NoInterferingValuesShareAColour) {
     }
 }
 
-// The large-procedure forms change nothing: neighbour lists instead of
-// bits, and walks skipped when a region comes round again with the same
-// live sets, give the very same assembly as bits and the plain walk.
+// The large-procedure form changes nothing: neighbour lists instead of
+// bits give the very same assembly, whatever the size of the bit matrix.
 TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
     std::vector<std::string> sources;
     std::string dir = std::string(RADUR_SOURCE_DIR) + "/tests/e2e";
@@ -1025,7 +1155,7 @@ TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
     }
     for (unsigned seed = 1; seed <= 40; seed++)
         sources.push_back(ProgramGen(500 + seed, seed % 2 ? 6 : 20).Program());
-    // Loops nested five deep, an if in each, so walks come round often.
+    // Loops nested five deep, an if in each.
     std::string nest = "int main() { long s; long t;";
     for (int i = 0; i < 5; i++) nest += " long i" + std::to_string(i) + ";";
     nest += " s = 0; t = 1;\n";
@@ -1042,10 +1172,7 @@ TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
     nest += "WriteLong(s); WriteLong(t); return 0; }\n";
     sources.push_back(nest);
 
-    auto plain = [] {
-        liveset_dense_rows = 1 << 20;
-        liveness_reuse_walks = false;
-    };
+    auto plain = [] { liveset_dense_rows = 1 << 20; };
     auto lists = [] { liveset_dense_rows = 0; };
     int compared = 0;
     for (const std::string &src : sources)
@@ -1108,6 +1235,7 @@ TEST(RegallocPrograms, GeneratedProgramsRunLikeGcc) {
         ProgramGen gen(1000 + seed, seed % 2 ? 12 : 20, false);
         dir.write("gen" + std::to_string(seed) + ".c", gen.Program());
     }
+    dir.write("nested.c", NestedLoops(200));
     std::string cmd = std::string("bash '") + RADUR_SOURCE_DIR +
                       "/tests/run_e2e.sh' '" + RADUR_BIN + "' '" +
                       RADUR_SOURCE_DIR + "' -d '" + dir.path + "' 2>&1";
@@ -1118,7 +1246,7 @@ TEST(RegallocPrograms, GeneratedProgramsRunLikeGcc) {
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     int status = pclose(p);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("60 passed, 0 failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("62 passed, 0 failed"), std::string::npos) << out;
 }
 
 }  // namespace
