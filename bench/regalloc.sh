@@ -9,9 +9,13 @@
 # per assignment, so the defaults give about 20,000, 100,000 and 300,000
 # values), a small loop after every 2000 of them, and a call of a second
 # procedure.  Then two other shapes: 10,000 ifs one after the other (about
-# 120,000 values, a live set copied at every if) and loops nested 40, 200
-# and 990 deep (each loop's blocks walked once, its region looked over once
-# for what it needs from above its head: work about size times depth).
+# 120,000 values, a live set copied at every if), loops nested 40 and 200
+# deep with a counter each (every loop has a phi for every counter inside
+# it, so the program itself grows as depth^2: at 200 about 22,000 values,
+# up to 400 live at once), and loops nested 40, 200 and 990 deep over two
+# variables (the program grows with depth).  Each loop's blocks are walked
+# once and its region looked over once for what it needs from above its
+# head: work about size times depth.
 # Builds an optimised, unsanitised radur in build-bench/ when needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -82,6 +86,14 @@ nested() {
   echo "WriteLong(s); WriteLong(t); return 0; }"
 }
 
+nested2() {  # each loop runs once: x < y fails after x = x + y; y = g + x
+  echo "long g;"
+  echo "int main() { long x; long y; x = 0; y = 1;"
+  for i in $(seq 1 "$1"); do echo "while (x < y) { x = x + y; y = g + x;"; done
+  for i in $(seq 1 "$1"); do echo "} x = x + 1; y = y + x;"; done
+  echo "WriteLong(x); WriteLong(y); return 0; }"
+}
+
 measure() {  # title, then the generator and its argument
   local title=$1
   shift
@@ -98,4 +110,5 @@ measure() {  # title, then the generator and its argument
 
 for n in "${sizes[@]}"; do measure "straight line, $n assignments" straight "$n"; done
 measure "10000 ifs in a row" ifs 10000
-for d in 40 200 990; do measure "loops nested $d deep" nested "$d"; done
+for d in 40 200; do measure "loops nested $d deep, a counter each" nested "$d"; done
+for d in 40 200 990; do measure "loops nested $d deep over two variables" nested2 "$d"; done

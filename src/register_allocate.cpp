@@ -10,6 +10,7 @@
 #include "register_allocate.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -618,9 +619,55 @@ Loop loop_of(Block join) {
 // the ends of their predecessors (an inner join's arms, an inner loop's
 // preheader, before the uses in layout) or, for this loop's own phi
 // versions, by the back-edge move at the very end of the body.
+// A set of nodes for one pass over a region: open addressing, emptied by
+// undoing its insertions, so that a pass costs what it inserts rather than
+// what the set has grown to hold.
+struct NodeSet {
+    std::vector<Node> slots = std::vector<Node>(64);
+    std::vector<size_t> filled;
+    int bits = 6;
+
+    size_t home(Node n) const {
+        return static_cast<size_t>(
+            (reinterpret_cast<uintptr_t>(n) * 0x9E3779B97F4A7C15ull) >>
+            (64 - bits));
+    }
+    size_t find(Node n) const {
+        size_t i = home(n);
+        while (slots[i] && slots[i] != n) i = (i + 1) & (slots.size() - 1);
+        return i;
+    }
+    bool contains(Node n) const { return slots[find(n)] == n; }
+    // Whether n was new.
+    bool insert(Node n) {
+        if (2 * (filled.size() + 1) > slots.size()) grow();
+        size_t i = find(n);
+        if (slots[i]) return false;
+        slots[i] = n;
+        filled.push_back(i);
+        return true;
+    }
+    void grow() {
+        std::vector<Node> old;
+        for (size_t i : filled) old.push_back(slots[i]);
+        slots.assign(2 * slots.size(), nullptr);
+        bits++;
+        filled.clear();
+        for (Node n : old) {
+            size_t i = find(n);
+            slots[i] = n;
+            filled.push_back(i);
+        }
+    }
+    void clear() {
+        for (size_t i : filled) slots[i] = nullptr;
+        filled.clear();
+    }
+};
+
 void scan_loop(const Loop &l, std::vector<Node> &exposed,
                std::vector<Node> &head_defs) {
-    std::unordered_set<Node> defined, seen;
+    static NodeSet defined, seen;  // empty between passes
     long long walked = 0;
     bool in_head = true;
     for (Block b = l.head; b != l.join; b = b->link) {
@@ -630,7 +677,7 @@ void scan_loop(const Loop &l, std::vector<Node> &exposed,
             walked++;
             if (n->deleted) continue;
             auto use = [&](Node o) {
-                if (is_value(o) && !defined.count(o) && seen.insert(o).second)
+                if (is_value(o) && !defined.contains(o) && seen.insert(o))
                     exposed.push_back(o);
             };
             if (one_operand(n->op)) {
@@ -648,6 +695,8 @@ void scan_loop(const Loop &l, std::vector<Node> &exposed,
             }
         }
     }
+    defined.clear();
+    seen.clear();
     count_work(walked);
 }
 }  // namespace
