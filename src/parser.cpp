@@ -554,46 +554,34 @@ static void Unary(Node *x) {
     expr_nesting--;
 }
 
+// One step of a left-associative level: the operator in `sym`, then its
+// right operand parsed by `operand`, folded into *x.
+static void LeftOperand(Node *x, void (*operand)(Node *)) {
+    int op = sym;
+    sym = Get();
+    Node y = nullptr;
+    operand(&y);
+    CheckValue(*x);
+    CheckValue(y);
+    CSGOp2(op, x, &y);
+}
+
 // sum = term { ( "+" | "-" ) term };  term = factor { ( "*" | "/" | "%" ) factor }.
 static void Term(Node *x) {
     Factor(x);
-    while (sym == zukTtimes || sym == zukTdiv || sym == zukTmod) {
-        int op = sym;
-        sym = Get();
-        Node y = nullptr;
-        Factor(&y);
-        CheckValue(*x);
-        CheckValue(y);
-        CSGOp2(op, x, &y);
-    }
+    while (sym == zukTtimes || sym == zukTdiv || sym == zukTmod) LeftOperand(x, Factor);
 }
 
 static void AddSubtract(Node *x) {
     Term(x);
-    while (sym == zukTplus || sym == zukTminus) {
-        int op = sym;
-        sym = Get();
-        Node y = nullptr;
-        Term(&y);
-        CheckValue(*x);
-        CheckValue(y);
-        CSGOp2(op, x, &y);
-    }
+    while (sym == zukTplus || sym == zukTminus) LeftOperand(x, Term);
 }
 
 // relation = shift [ ( "<" | "<=" | ">" | ">=" ) shift ];
 // shift = sum { ( "<<" | ">>" ) sum }.
 static void Shift(Node *x) {
     AddSubtract(x);
-    while (sym == zukTlshift || sym == zukTrshift) {
-        int op = sym;
-        sym = Get();
-        Node y = nullptr;
-        AddSubtract(&y);
-        CheckValue(*x);
-        CheckValue(y);
-        CSGOp2(op, x, &y);
-    }
+    while (sym == zukTlshift || sym == zukTrshift) LeftOperand(x, AddSubtract);
 }
 
 static void EqualityExpr(Node *x) {
