@@ -13,7 +13,7 @@
 #   -j N         parallel jobs (default: number of CPUs)
 #   -k DIR       where failing programs go (default: fuzz-failures/);
 #                DIR/seed-N/ holds prog.c, prog.in, the verdict and the outputs
-#   -O LEVELS    radur levels, e.g. "0 2" (the default) or "2"
+#   -O LEVELS    radur levels, e.g. "0 2 3" (the default) or "3"
 #   -t SECS      time limit of one run under qemu-ppc (default 10)
 #   -x FEATURE   leave a feature out of the programs, to look past a known
 #                fault (see tests/fuzz/gen.cpp; repeatable)

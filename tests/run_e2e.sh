@@ -7,7 +7,7 @@
 #   - the reference: built by the PowerPC cross gcc with tests/prelude,
 #     run under qemu-ppc; its output and exit status must equal
 #     NAME.expected (which stands in for gcc where gcc is missing);
-#   - radur at each level (-O0 and -O2): compiled, assembled, linked, run
+#   - radur at each level (-O0, -O2 and -O3): compiled, assembled, linked, run
 #     under qemu-ppc; output and exit status must equal the reference's.
 # One line per case (PASS/FAIL and why), then "N passed, M failed"; the
 # status is 1 when anything failed.  A program's exit status must stay
@@ -20,7 +20,7 @@
 # Options:
 #   -k DIR      keep every work file under DIR (default: a temp dir, removed)
 #   -j N        parallel jobs (default: number of CPUs)
-#   -O LEVELS   radur levels, e.g. "0 2" (the default) or "2"
+#   -O LEVELS   radur levels, e.g. "0 2 3" (the default) or "2"
 #   -d DIR      directory of programs (default: <source-dir>/tests/e2e)
 #   -t SECS     time limit of one run under qemu-ppc (default 10)
 #   --ref-only  check only the references against the .expected files
@@ -186,7 +186,7 @@ shift 2
 
 KEEP=""
 JOBS=$(nproc 2>/dev/null || echo 4)
-LEVELS="0 2"
+LEVELS="0 2 3"
 PROGRAMS="$SRCDIR/tests/e2e"
 TIMEOUT=10
 REF_ONLY=0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Random differential testing in CI: a fixed set of generated programs, and
-# the reduced programs of earlier finds, each built by radur at -O0 and -O2
+# the reduced programs of earlier finds, each built by radur at -O0, -O2 and -O3
 # and by the PowerPC gcc, run under qemu-ppc and compared.
 #
 #   bash tests/run_fuzz.sh <radur-binary> <source-dir> [FIRST [COUNT]]

@@ -1224,7 +1224,7 @@ TEST(RegallocPrograms, Limits) {
 namespace {
 
 // The generated code itself, run: programs of many variables (so that
-// values spill) built by radur at -O0 and -O2 and by the cross gcc, run
+// values spill) built by radur at -O0, -O2 and -O3 and by the cross gcc, run
 // under qemu-ppc, outputs compared by the project's end-to-end runner.
 TEST(RegallocPrograms, GeneratedProgramsRunLikeGcc) {
     if (system("command -v qemu-ppc >/dev/null && "
@@ -1246,7 +1246,7 @@ TEST(RegallocPrograms, GeneratedProgramsRunLikeGcc) {
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     int status = pclose(p);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("62 passed, 0 failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("93 passed, 0 failed"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #   harness.sh reduce RADUR DIR PROG.c PROG.in OUT.c
 #       shrinks a failing program while its verdict stays the same
 #
-# A verdict is one line: "ref:ok O0:ok O2:ok" when everything agrees.
+# A verdict is one line: "ref:ok O0:ok O2:ok O3:ok" when everything agrees.
 # Otherwise the reference's word is not "ok" (the generated program itself is
 # bad: a generator fault), or a level's word names what went wrong there:
 #   output / status        ran, but printed or returned something else
@@ -23,7 +23,7 @@
 #   noexe                  radur succeeded but left no executable
 #
 # Environment: FUZZ_GEN_FLAGS (options for fuzzgen, such as "-x cond-writes"),
-# FUZZ_LEVELS (default "0 2"), FUZZ_TIMEOUT seconds per run
+# FUZZ_LEVELS (default "0 2 3"), FUZZ_TIMEOUT seconds per run
 # (default 10), FUZZ_VALIDATE=1 to also check the program itself: built for
 # the host under UBSan+ASan and under MSan (with long as int) and by the cross
 # gcc at -O2, it must behave as the reference does.
@@ -31,7 +31,7 @@ set -uo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 PRELUDE_DIR="$HERE/../prelude"
-LEVELS=${FUZZ_LEVELS:-"0 2"}
+LEVELS=${FUZZ_LEVELS:-"0 2 3"}
 TIMEOUT=${FUZZ_TIMEOUT:-10}
 GCC_FLAGS="-O0 -fwrapv -funsigned-char -ffreestanding -nostdlib -static -fno-pie -no-pie -msdata=none -fno-stack-protector -w"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -190,7 +190,7 @@ cmd_seed() {
     mkdir -p "$keep/seed-$seed"
     cp "$work/prog.c" "$work/prog.in" "$keep/seed-$seed/"
     echo "$verdict" >"$keep/seed-$seed/verdict"
-    for f in ref.out ref.status O0/run.out O2/run.out O0/radur.log O2/radur.log; do
+    for f in ref.out ref.status O0/run.out O2/run.out O3/run.out O0/radur.log O2/radur.log O3/radur.log; do
       [ -f "$work/$f" ] && cp "$work/$f" "$keep/seed-$seed/$(echo "$f" | tr / _)"
     done
     if [ "${FUZZ_REDUCE:-0}" = 1 ] && [[ $verdict == ref:ok* ]]; then
