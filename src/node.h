@@ -15,6 +15,7 @@ struct NodeDesc {
     Node next;              // next node of the list holding this one
     Node prev;              // instructions: previous instruction in the block
     Node dsc;               // CSGProc: first parameter; parameter: its procedure
+    Type result_type;       // CSGProc: the declared result type
     Node master;            // the node this one is a version of
     char name[32];          // at most 31 characters, always terminated
     int val;

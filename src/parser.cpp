@@ -56,7 +56,7 @@ static bool in_for_step = false;
 static void Expression(Node *x);
 static void Statement();
 static void StatementSequence();
-static void ProcedureDeclaration(const char *name);
+static void ProcedureDeclaration(const char *name, Type result);
 static void ConstantDeclaration(Node *list);
 static void IdentList(Node *list, Type type);
 static void TypeDeclaration(Type *type);
@@ -208,7 +208,8 @@ static void CheckValue(Node n) {
 // or (when `address_ok`) an element or field address, or (when `load_ok`)
 // a loaded element or field.
 static void CheckTarget(Node t, bool address_ok, bool load_ok) {
-    bool fits = t->mode == CSGVar ||
+    bool part_of_array = t->mode == CSGInstr && IsAggregate(t);
+    bool fits = t->mode == CSGVar || part_of_array ||
                 (t->mode == CSGInstr && address_ok &&
                  (t->op == zukAdd || t->op == zukAdda)) ||
                 (t->mode == CSGInstr && load_ok && t->op == zukLoad);
@@ -297,7 +298,9 @@ static void DesignatorM(Node *x, int load) {
             Node field = FindNode(&(*x)->type->fields, zukId);
             sym = Get();
             if (!field) zukError("unknown identifier 2");
-            int more = sym == zukTperiod || sym == zukTlbrak;
+            // An array or struct field is never loaded: like a whole
+            // variable of its type it stands for its address.
+            int more = sym == zukTperiod || sym == zukTlbrak || IsAggregate(field);
             CSGField(x, &field, more ? 0 : load, &curr_type);
             // Subscripts after a field start from the field's address,
             // which already holds the earlier run's offset.
@@ -318,8 +321,14 @@ static void DesignatorM(Node *x, int load) {
             old_offset = offset;
             if (sym != zukTrbrak) zukError("']' expected");
             sym = Get();
-            if (sym != zukTlbrak)
-                *x = CSGIndex(x, &offset, sym == zukTperiod ? 0 : load);
+            if (sym != zukTlbrak) {
+                // A partly indexed array is an array: its address, never
+                // loaded, with the type of what is left to index, so that
+                // it is refused as a value and passed like a whole array.
+                bool part = curr_type && curr_type->form == CSGArray;
+                *x = CSGIndex(x, &offset, sym == zukTperiod || part ? 0 : load);
+                if (part) (*x)->type = curr_type;
+            }
         }
     }
 }
@@ -485,6 +494,10 @@ static void Factor(Node *x) {
         if (!n) zukError("unknown identifier 1");
         *x = n;
         sym = Get();
+        // A call inside an expression is always used as a value (a call
+        // statement does not come through here).
+        if (sym == zukTlparen && n->mode == CSGProc && n->result_type == CSGvoidType)
+            zukError("void procedure used as a value");
         if (sym == zukTlparen)
             ProcedureCallM(x);
         else
@@ -1094,7 +1107,7 @@ static Node IdentArray(Node *list, Type type) {
             zukError("procedure definition inside a procedure");
         if (decl_context == inStructBody)
             zukError("procedure declaration inside a struct");
-        ProcedureDeclaration(name);
+        ProcedureDeclaration(name, type);
         return nullptr;
     }
     Node v = AddToList(list, name);
@@ -1218,12 +1231,13 @@ static void FormalParameters(Node *proc) {
 
 // heading = identifier "(" [ parameter { "," parameter } ] ")".
 // Returns 1 for "main".
-static int ProcedureHeading(Node *proc, const char *name) {
+static int ProcedureHeading(Node *proc, const char *name, Type result) {
     int level = current_level;
     current_level = 0;
     *proc = AddToList(&globscope, name);
     current_level = level;
     InitObj(*proc, CSGProc, nullptr, nullptr, 0);
+    (*proc)->result_type = result;
     base_level++;
     current_level = base_level;
     if (sym != zukTlparen) zukError("'(' expected");
@@ -1272,9 +1286,9 @@ static void ProcedureBody(Node *proc, int entry) {
 
 // procedure-declarator = heading ( "{" procedure-body "}" | ";" ).
 // Returns with `sym` at ";" either way, for the enclosing declaration.
-static void ProcedureDeclaration(const char *name) {
+static void ProcedureDeclaration(const char *name, Type result) {
     Node proc = nullptr;
-    int entry = ProcedureHeading(&proc, name);
+    int entry = ProcedureHeading(&proc, name, result);
     if (sym != zukTlbrace && sym != zukTsemicolon) zukError("'{' or ';' expected");
     if (sym == zukTsemicolon) {  // a prototype
         printf("Trying fix\n");

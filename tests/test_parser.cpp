@@ -210,6 +210,13 @@ TEST(ParserInstructions, ArrayArgumentPassesTheArray) {
         "long f(long a, long b) { return b; }\n"
         "int main() { long buf[4]; long x; x = f(buf, 1); }");
     EXPECT_NE(s.find("param buf\nparam 1\nbsr f\n"), std::string::npos) << s;
+    // A row passes its address: no load.
+    s = Listing(
+        "long f(long a, long b) { return b; }\n"
+        "int main() { long m[3][4]; long x; x = f(m[2], 1); }");
+    EXPECT_NE(s.find("adda ^m FP\nadd 32 (3)\nparam (4)\nparam 1\nbsr f\n"),
+              std::string::npos) << s;
+    EXPECT_EQ(s.find("load"), std::string::npos) << s;
 }
 
 // ---------------------------------------------------------------------------
@@ -449,7 +456,8 @@ TEST(ParserMessages, Expressions) {
 
 TEST(ParserMessages, NotAValueAndNotATarget) {
     const char *pre = "long f(long a) { return a; }\nstruct s { int x; } v, w; int arr[3];\n"
-                      "const long N = 3;\nint main() { long i; long y;\n";
+                      "const long N = 3; void vf() { } long m[3][4]; struct t { int g[2][3]; } u;\n"
+                      "int main() { long i; long y;\n";
     const ErrorCase cases[] = {
         {"y = arr + 1;", "array or struct used as a value", 5},
         {"y = v;", "array or struct used as a value", 5},
@@ -472,6 +480,31 @@ TEST(ParserMessages, NotAValueAndNotATarget) {
         {"y = f(1)++;", "cannot assign to a constant, procedure or type", 5},
         {"f = 1;", "cannot assign to a constant, procedure or type", 5},
         {"y = i(1);", "procedure expected", 5},
+        // A void procedure has no value, wherever one is needed; the
+        // message names the line of the call.
+        {"y = vf();", "void procedure used as a value", 5},
+        {"y = 1 +\n  vf();", "void procedure used as a value", 6},
+        {"y = -vf();", "void procedure used as a value", 5},
+        {"y = f(vf());", "void procedure used as a value", 5},
+        {"WriteLong(vf());", "void procedure used as a value", 5},
+        {"if (vf()) { }", "void procedure used as a value", 5},
+        {"while (vf() < 1) { }", "void procedure used as a value", 5},
+        {"for (i = 0; i < 3; i = vf()) { }", "void procedure used as a value", 5},
+        {"return vf();", "void procedure used as a value", 5},
+        {"y = arr[vf()];", "void procedure used as a value", 5},
+        // A partly indexed array is an array.
+        {"y = m[1];", "array or struct used as a value", 5},
+        {"y = m[i] + 1;", "array or struct used as a value", 5},
+        {"WriteLong(m[2]);", "array or struct used as a value", 5},
+        {"if (m[1]) { }", "array or struct used as a value", 5},
+        {"return m[1];", "array or struct used as a value", 5},
+        {"y = arr[m[1]];", "array or struct used as a value", 5},
+        {"y = u.g[1];", "array or struct used as a value", 5},
+        {"y = u.g;", "array or struct used as a value", 5},
+        {"m[1] = 1;", "cannot assign to a whole array or struct", 5},
+        {"ReadLong(m[1]);", "cannot assign to a whole array or struct", 5},
+        {"y = m[1]++;", "cannot assign to a whole array or struct", 5},
+        {"y = ++u.g[0];", "cannot assign to a whole array or struct", 5},
     };
     for (const ErrorCase &c : cases) {
         RunResult r = Parse(std::string(pre) + c.src + "\n}\n");
