@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test radur:
 # the host toolchain, GoogleTest, and the PowerPC assembler, linker,
-# emulator and reference compiler.  Installs only what is missing.
+# emulator and reference compiler, and Graphviz for the dominator graph's
+# test.  Installs only what is missing.
 set -euo pipefail
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for pkg in cmake g++ make libgtest-dev binutils-powerpc-linux-gnu qemu-user \
-           gcc-powerpc-linux-gnu; do
+           gcc-powerpc-linux-gnu graphviz; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 

@@ -223,3 +223,10 @@ void zukPrintDominatorTree(FILE *file, Block block) {
         stack.emplace_back(child, child->dsc);
     }
 }
+
+// Every procedure's entry block has no immediate dominator and roots a
+// tree of its own; no other block lacks one.
+void zukPrintDominatorForest(FILE *file, Block first) {
+    for (Block b = first; b; b = b->link)
+        if (!b->rdom) zukPrintDominatorTree(file, b);
+}

@@ -8,3 +8,5 @@
 void zukAddStupidLineNumbers();
 void zukDumpInstructions(FILE *file);
 void zukPrintDominatorTree(FILE *file, Block block);
+// The trees of every procedure, in layout (source) order.
+void zukPrintDominatorForest(FILE *file, Block first);

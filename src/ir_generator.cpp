@@ -830,7 +830,7 @@ void IRGenerate(Node, const char *name) {
         FILE *f = fopen(fname, "w");
         if (f) {
             fprintf(f, "digraph dom_tree {\n");
-            zukPrintDominatorTree(f, root_block);
+            zukPrintDominatorForest(f, root_block);
             fprintf(f, "}\n");
             fclose(f);
         }

@@ -204,6 +204,21 @@ TEST(Listing, GoldenPrograms) {
     }
 }
 
+// Every procedure's tree, in source order, in one graph that Graphviz
+// accepts.  The first procedure has a single block (no edges of its own),
+// the second an if with an else, the third a loop with calls in its body.
+TEST(DominatorGraph, EveryProcedureInOneGraph) {
+    TempDir dir;
+    dir.write("procs.c", ReadFile(kGolden + "procs.c"));
+    auto [status, out] = Compile(dir.path, "-O0 -S -dom", "procs.c");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(dir.read("procs.dot"), ReadFile(kGolden + "procs.dot"));
+    std::string cmd = "dot -Tsvg '" + dir.file("procs.dot") + "' -o '" +
+                      dir.file("procs.svg") + "' 2>&1";
+    EXPECT_EQ(system(cmd.c_str()), 0) << "dot (Graphviz) refused the graph or is missing";
+    EXPECT_NE(dir.read("procs.svg").find("<svg"), std::string::npos);
+}
+
 // The progress lines of a run by level, with and without the listings
 // and the graph; the listings are written exactly when asked for.
 TEST(Listing, ProgressLines) {
