@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "arena.h"
 #include "globals.h"
 #include "ir_generator.h"
 #include "scanner.h"
@@ -19,8 +20,7 @@ int block_num;
 // A new block right after *after in layout order; with *after null, the
 // program's first block (also stored in root_block).
 Block InsertBlock(Block *after, int kind, int level) {
-    Block b = static_cast<Block>(calloc(1, sizeof(BlockDesc)));
-    if (!b) zukError("Improbably, we are out of memory");
+    Block b = ArenaNew<BlockDesc>("Improbably, we are out of memory");
     Block p = *after;
     Block s = nullptr;
     if (p == nullptr) {

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
+#include "arena.h"
 #include "backends.h"
 #include "cse.h"
 #include "debug.h"
@@ -88,8 +88,7 @@ void LinkInto(Block b, int location, Node n) {
 Node add_instruction(Block our_block, int location, int instruction, Node x,
                      Node y, int no_extra_work) {
     if (our_block == nullptr) zukError("Null Block");
-    Node n = static_cast<Node>(calloc(1, sizeof(NodeDesc)));
-    if (!n) zukError("Improbably, we are out of memory");
+    Node n = ArenaNew<NodeDesc>("Improbably, we are out of memory");
     LinkInto(our_block, location, n);
     n->mode = CSGInstr;
     n->op = static_cast<signed char>(instruction);
@@ -139,16 +138,11 @@ Node add_instruction(Block our_block, int location, int instruction, Node x,
 namespace {
 
 Type NewType(int form, int size) {
-    Type t = static_cast<Type>(calloc(1, sizeof(TypeDesc)));
-    if (!t) zukError("Out of memory!");
+    Type t = ArenaNew<TypeDesc>("Out of memory!");
     t->form = static_cast<signed char>(form);
     t->size = size;
     return t;
 }
-
-// Pointer nodes, one per variable: two variables whose names agree in the
-// 30 characters a name keeps after "^" must not share an address.
-std::unordered_map<Node, Node> pointer_nodes;
 
 }  // namespace
 
@@ -164,8 +158,7 @@ void IRInit() {
 
 void CSGOpen() {
     current_level = 0;
-    first_instruction = static_cast<Node>(calloc(1, sizeof(NodeDesc)));
-    if (!first_instruction) zukError("Out of memory!");
+    first_instruction = ArenaNew<NodeDesc>("Out of memory!");
     first_instruction->op = zukNop;
 }
 
@@ -185,12 +178,12 @@ Node CSGMakeConstNode(Node *, Type typ, int val) {
 }
 
 // The address node of the variable in *point_to, named "^" + its name for
-// the listings but found through the variable.  It is appended without a
-// name check: its name may agree with another variable's pointer node.
+// the listings but found through the variable (its pointer_node field):
+// two variables whose names agree in the 30 characters a name keeps after
+// "^" must not share an address.  It is appended without a name check.
 Node CSGMakePtrNode(Node *x, Node *point_to) {
     Node var = *point_to;
-    auto it = pointer_nodes.find(var);
-    if (it != pointer_nodes.end()) return it->second;
+    if (var->pointer_node) return var->pointer_node;
     Node p = AddToList(&globscope, nullptr);
     p->name[0] = '^';
     snprintf(p->name + 1, sizeof p->name - 1, "%.30s", var->name);
@@ -198,7 +191,7 @@ Node CSGMakePtrNode(Node *x, Node *point_to) {
     p->lev = var->lev;
     p->current = var;
     p->x = *x;
-    pointer_nodes[var] = p;
+    var->pointer_node = p;
     return p;
 }
 
@@ -257,36 +250,43 @@ void zukFindUse(Node source) {
 
 // zukFindUse for every instruction, in one pass: the last user of every
 // node is recorded first, then each instruction reads off its own fields.
-// A field without a user keeps its value, as zukFindUse leaves it.
+// A field without a user keeps its value, as zukFindUse leaves it.  The
+// records live in the nodes themselves (last_user, last_operand), cleared
+// by a first walk, so no map keyed by node is built.
 void zukRecalculateUse() {
-    std::unordered_map<Node, Node> last_user;     // x, y or phi cell
-    std::unordered_map<Node, Node> last_operand;  // x or y only
+    auto clear = [](Node n) {
+        if (n) n->last_user = n->last_operand = nullptr;
+    };
+    for (Block b = root_block; b; b = b->link) {
+        for (Node i = b->first; i; i = i->next) {
+            clear(i);
+            clear(i->x);
+            clear(i->y);
+            if (i->op == zukPhi)
+                for (Node c = i->y; c; c = c->next) clear(c->x);
+        }
+    }
     for (Block b = root_block; b; b = b->link) {
         for (Node i = b->first; i; i = i->next) {
             if (i->deleted) continue;
             if (i->op == zukPhi) {
                 for (Node c = i->y; c; c = c->next)
-                    if (c->x) last_user[c->x] = i;
+                    if (c->x) c->x->last_user = i;
             } else {
-                if (i->x) last_user[i->x] = i;
-                if (i->y) last_user[i->y] = i;
+                if (i->x) i->x->last_user = i;
+                if (i->y) i->y->last_user = i;
             }
-            if (i->x) last_operand[i->x] = i;
-            if (i->y) last_operand[i->y] = i;
+            if (i->x) i->x->last_operand = i;
+            if (i->y) i->y->last_operand = i;
         }
     }
     for (Block b = root_block; b; b = b->link) {
         for (Node s = b->first; s; s = s->next) {
-            auto u = last_user.find(s);
-            if (u != last_user.end()) s->use = u->second;
-            if (s->x && s->x->mode == CSGInstr) {
-                auto l = last_operand.find(s->x);
-                if (l != last_operand.end()) s->xLastUse = l->second;
-            }
-            if (s->y && s->y->mode == CSGInstr) {
-                auto l = last_operand.find(s->y);
-                if (l != last_operand.end()) s->yLastUse = l->second;
-            }
+            if (s->last_user) s->use = s->last_user;
+            if (s->x && s->x->mode == CSGInstr && s->x->last_operand)
+                s->xLastUse = s->x->last_operand;
+            if (s->y && s->y->mode == CSGInstr && s->y->last_operand)
+                s->yLastUse = s->y->last_operand;
         }
     }
 }

@@ -13,12 +13,15 @@
 // chain, and a lookup only accepts nodes at or after the starting node.
 #include "node.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "arena.h"
 #include "globals.h"
 #include "scanner.h"
 
@@ -32,28 +35,74 @@ struct SymbolChain {
 
 namespace {
 
-struct NameKey {
+// Every named node is filed under its key (chain, level, name).  The keys
+// are open-addressed: a lookup hashes the name once and compares a few
+// words, without making a string, and filing a node is a link, not a
+// vector per name.  The nodes of one key form a list through name_older,
+// newest first.
+struct NameEntry {
     SymbolChain *chain;
     int lev;
-    std::string name;
-    bool operator==(const NameKey &o) const {
-        return chain == o.chain && lev == o.lev && name == o.name;
-    }
+    unsigned hash;
+    Node newest;   // null once every node of the key was unfiled
+    char name[32];
 };
 
-struct NameKeyHash {
-    size_t operator()(const NameKey &k) const {
-        size_t h = std::hash<std::string>()(k.name);
-        h ^= std::hash<const void *>()(k.chain) + 0x9e3779b97f4a7c15ULL +
-             (h << 6) + (h >> 2);
-        h ^= std::hash<int>()(k.lev) + 0x9e3779b97f4a7c15ULL + (h << 6) +
-             (h >> 2);
-        return h;
-    }
-};
+std::vector<NameEntry> entries;
+std::vector<unsigned> slots;  // 1 + index into entries; 0 is a free slot
 
-// Nodes of one name at one level of one chain, oldest first.
-std::unordered_map<NameKey, std::vector<Node>, NameKeyHash> name_index;
+unsigned HashKey(const SymbolChain *chain, int lev, const char *name) {
+    uint64_t h = 1469598103934665603ULL;  // FNV-1a over the name
+    for (int i = 0; i < 32 && name[i]; i++) {
+        h ^= static_cast<unsigned char>(name[i]);
+        h *= 1099511628211ULL;
+    }
+    h ^= reinterpret_cast<uintptr_t>(chain) * 0x9E3779B97F4A7C15ULL;
+    h ^= static_cast<uint64_t>(static_cast<unsigned>(lev)) *
+         0xC2B2AE3D27D4EB4FULL;
+    return static_cast<unsigned>(h ^ (h >> 32));
+}
+
+void GrowSlots() {
+    slots.assign(slots.empty() ? 1024 : 2 * slots.size(), 0);
+    size_t mask = slots.size() - 1;
+    for (size_t k = 0; k < entries.size(); k++) {
+        size_t i = entries[k].hash & mask;
+        while (slots[i]) i = (i + 1) & mask;
+        slots[i] = static_cast<unsigned>(k + 1);
+    }
+}
+
+// The entry of the key, or null; with `create`, a new empty entry when
+// there is none.  The name must be shorter than 32 characters.
+NameEntry *Lookup(SymbolChain *chain, int lev, const char *name, bool create) {
+    if (slots.empty()) {
+        if (!create) return nullptr;
+        GrowSlots();
+    }
+    unsigned h = HashKey(chain, lev, name);
+    size_t mask = slots.size() - 1;
+    size_t i = h & mask;
+    for (; slots[i]; i = (i + 1) & mask) {
+        NameEntry &e = entries[slots[i] - 1];
+        if (e.hash == h && e.chain == chain && e.lev == lev &&
+            strncmp(e.name, name, 32) == 0)
+            return &e;
+    }
+    if (!create) return nullptr;
+    NameEntry e{chain, lev, h, nullptr, {}};
+    snprintf(e.name, sizeof e.name, "%s", name);
+    entries.push_back(e);
+    slots[i] = static_cast<unsigned>(entries.size());
+    if (2 * entries.size() > slots.size()) GrowSlots();
+    return &entries.back();
+}
+
+void File(Node n) {
+    NameEntry *e = Lookup(n->chain, n->lev, n->name, true);
+    n->name_older = e->newest;
+    e->newest = n;
+}
 
 // Names are compared over 32 characters and stored cut to 31, so a name of
 // 32 characters or more never equals a stored one.
@@ -71,23 +120,24 @@ bool Indexed(Node start, const char *name) {
 
 // The last node of (chain, lev, name) at or after `start`, or null.
 Node LastFrom(Node start, int lev, const char *name) {
-    auto it = name_index.find(NameKey{start->chain, lev, name});
-    if (it == name_index.end() || it->second.empty()) return nullptr;
-    Node n = it->second.back();
+    NameEntry *e = Lookup(start->chain, lev, name, false);
+    if (!e || !e->newest) return nullptr;
+    Node n = e->newest;
     return n->chain_seq >= start->chain_seq ? n : nullptr;
 }
 
 void Unfile(Node n) {
     if (n->name[0] == '\0' || n->chain == nullptr) return;
-    auto it = name_index.find(NameKey{n->chain, n->lev, n->name});
-    if (it == name_index.end()) return;
-    std::vector<Node> &v = it->second;
-    for (size_t i = v.size(); i-- > 0;) {
-        if (v[i] == n) {
-            v.erase(v.begin() + static_cast<long>(i));
-            break;
-        }
+    NameEntry *e = Lookup(n->chain, n->lev, n->name, false);
+    if (!e) return;
+    if (e->newest == n) {
+        e->newest = n->name_older;
+    } else {
+        Node p = e->newest;
+        while (p && p->name_older != n) p = p->name_older;
+        if (p) p->name_older = n->name_older;
     }
+    n->name_older = nullptr;
 }
 
 // Fails on a second declaration of `name` at the current level, counting
@@ -107,9 +157,7 @@ void CheckDuplicate(Node start, const char *name) {
 }
 
 Node NewNode(const char *message) {
-    Node n = static_cast<Node>(calloc(1, sizeof(NodeDesc)));
-    if (!n) zukError(message);
-    return n;
+    return ArenaNew<NodeDesc>(message);
 }
 
 }  // namespace
@@ -148,9 +196,7 @@ Node AddToList(Node *list, const char *name) {
     node->ind = -1;
     node->reg = -1;
     node->current = node;
-    if (name && name[0] && node->chain)
-        name_index[NameKey{node->chain, node->lev, node->name}].push_back(
-            node);
+    if (name && name[0] && node->chain) File(node);
     return node;
 }
 

@@ -8,8 +8,13 @@ struct BlockDesc;
 typedef BlockDesc *Block;
 struct SymbolChain;  // the list routines' private index (node.cpp)
 
+// The one-byte and four-byte fields sit together so that the record has
+// no padding: a program holds one of these for every instruction.
 struct NodeDesc {
     signed char mode;       // node kind (CSGVar ...); -1 until set
+    signed char op;         // instructions and phi records: opcode
+    signed char xtype;      // mode of x when the instruction was made
+    signed char ytype;
     int lev;                // scope level (a full int: any number of procedures)
     Type type;
     Node next;              // next node of the list holding this one
@@ -18,13 +23,9 @@ struct NodeDesc {
     Type result_type;       // CSGProc: the declared result type
     Node master;            // the node this one is a version of
     char name[32];          // at most 31 characters, always terminated
-    int val;
     void *initial_data;     // int for numeric initialisers, char text for strings
-    signed char op;         // instructions and phi records: opcode
     Node x;
     Node y;
-    signed char xtype;      // mode of x when the instruction was made
-    signed char ytype;
     Block block;            // instruction: its block; parameter: entry block
     Block jump_target;
     Node use;
@@ -33,6 +34,7 @@ struct NodeDesc {
     Node current;           // variable: current version; version: defining instr
     Node op_list;           // CSE chain link
     Node var_list;          // variable: its SSA versions, oldest first
+    int val;
     int reg;                // colour; -1 when none
     int ind;                // allocator's value number; -1 when none
     int deleted;
@@ -42,10 +44,18 @@ struct NodeDesc {
     int bss_offset;
     int target_size;
     int pointer;
-    // Private to the list routines: the chain this node was appended to
-    // and its position in it.  Null/0 in nodes no list routine made.
+    // Private to the list routines: the chain this node was appended to,
+    // its position in it, and the next older node filed under the same
+    // name and level.  Null/0 in nodes no list routine made.
     SymbolChain *chain;
     long long chain_seq;
+    Node name_older;
+    // A variable's address node, made on its first use (ir_generator.cpp).
+    Node pointer_node;
+    // zukRecalculateUse's scratch: the last live instruction that uses
+    // this node (in x, y or a phi cell), and the last one with it in x or y.
+    Node last_user;
+    Node last_operand;
 };
 
 // Appends a new node to the list *list (or to the chain that *list is part

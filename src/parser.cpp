@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "arena.h"
 #include "globals.h"
 #include "ir_generator.h"
 #include "phi_functions.h"
@@ -445,8 +446,7 @@ static void StringLiteral(Node *x) {
     }
     char name[32];
     snprintf(name, sizeof name, "_l%i_%i", current_level, unique_string);
-    Type t = static_cast<Type>(calloc(1, sizeof(TypeDesc)));
-    if (!t) zukError("Out of Memory");
+    Type t = ArenaNew<TypeDesc>("Out of Memory");
     t->form = CSGArray;
     t->base = CSGcharType;
     t->size = static_cast<int>(strlen(zukString));
@@ -826,8 +826,7 @@ static void ForStatement() {
     // First parse of the step, into a block outside the chain.  It makes
     // the step's phi records in the head in their natural order; its fake
     // stores at the head of the loop are taken out again.
-    Block scratch = static_cast<Block>(calloc(1, sizeof(BlockDesc)));
-    if (!scratch) zukError("malloc");
+    Block scratch = ArenaNew<BlockDesc>("malloc");
     scratch->level = current_level;
     current_block = scratch;
     Node head_first = head->first;
@@ -1004,8 +1003,7 @@ static void StructType(Type *type) {
     if (decl_context == inParameters)
         zukError("struct definition inside a parameter list");
     sym = Get();
-    Type t = static_cast<Type>(calloc(1, sizeof(TypeDesc)));
-    if (!t) zukError("out of memory");
+    Type t = ArenaNew<TypeDesc>("out of memory");
     t->form = CSGStruct;
     t->fields = nullptr;
     t->size = 0;
@@ -1072,8 +1070,7 @@ static void RecurseArray(Node *var, Type *type) {
         if (auto_size) zukError("Can only auto-size last dimesion!");
         RecurseArray(var, type);
     }
-    Type t = static_cast<Type>(calloc(1, sizeof(TypeDesc)));
-    if (!t) zukError("Out of Memory");
+    Type t = ArenaNew<TypeDesc>("Out of Memory");
     t->form = CSGArray;
     if (auto_size) {
         if (sym != zukTbecomes) zukError("Must have = if auto-detect");

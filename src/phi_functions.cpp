@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "arena.h"
 #include "ir_generator.h"
 #include "scanner.h"
 
@@ -56,9 +57,7 @@ PhiIndex &IndexOf(Block b) {
 }
 
 Node NewNode() {
-    Node n = new (std::nothrow) NodeDesc();
-    if (!n) zukError("Improbably, we are out of memory");
-    return n;
+    return ArenaNew<NodeDesc>("Improbably, we are out of memory");
 }
 
 // Cell number `path` of the list starting at `first`, appending missing

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,23 +60,74 @@ int cond_branches;      // conditional branches in `text`
 std::unordered_map<Block, std::vector<Node>> params_of;
 std::unordered_map<int, std::vector<Node>> aggregates_of_level;
 
-// Appends formatted text to the procedure buffer.
+void AppendUnsigned(unsigned v) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n) text.push_back(digits[--n]);
+}
+
+// Appends formatted text to the procedure buffer.  The back end writes
+// megabytes of short lines, and vsnprintf's general machinery cost more
+// than everything else it does per line; the only conversions this file
+// uses (%i, %d, %u, %s, %c, %%) are done here directly.  Any other is
+// handed to vsnprintf, which then formats the whole line.
 __attribute__((format(printf, 1, 2))) void put(const char *fmt, ...) {
-    char buf[256];
-    va_list ap;
+    va_list ap, again;
     va_start(ap, fmt);
-    int n = vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    if (n < 0) return;
-    if (n < (int)sizeof buf) {
-        text.append(buf, n);
-        return;
+    va_copy(again, ap);
+    size_t start = text.size();
+    bool done = true;
+    for (const char *p = fmt; *p; p++) {
+        if (*p != '%') {
+            const char *q = p;
+            while (q[1] && q[1] != '%') q++;
+            text.append(p, q + 1 - p);
+            p = q;
+            continue;
+        }
+        char c = *++p;
+        if (c == 'i' || c == 'd') {
+            int v = va_arg(ap, int);
+            unsigned magnitude = static_cast<unsigned>(v);
+            if (v < 0) {
+                text.push_back('-');
+                magnitude = 0u - magnitude;
+            }
+            AppendUnsigned(magnitude);
+        } else if (c == 'u') {
+            AppendUnsigned(va_arg(ap, unsigned));
+        } else if (c == 's') {
+            text.append(va_arg(ap, const char *));
+        } else if (c == 'c') {
+            text.push_back(static_cast<char>(va_arg(ap, int)));
+        } else if (c == '%') {
+            text.push_back('%');
+        } else {
+            done = false;
+            break;
+        }
     }
-    std::string big(n + 1, '\0');
-    va_start(ap, fmt);
-    vsnprintf(big.data(), n + 1, fmt, ap);
     va_end(ap);
-    text.append(big.data(), n);
+    if (!done) {
+        text.resize(start);
+        char buf[256];
+        va_list copy;
+        va_copy(copy, again);
+        int n = vsnprintf(buf, sizeof buf, fmt, copy);
+        va_end(copy);
+        if (n >= 0 && n < (int)sizeof buf) {
+            text.append(buf, n);
+        } else if (n >= 0) {
+            std::string big(n + 1, '\0');
+            vsnprintf(big.data(), n + 1, fmt, again);
+            text.append(big.data(), n);
+        }
+    }
+    va_end(again);
 }
 
 const char *InvertedBranch(const std::string &mnemonic) {
@@ -91,29 +143,51 @@ const char *InvertedBranch(const std::string &mnemonic) {
 // marker byte; in a long procedure each becomes the inverted branch over
 // an unconditional `b`, which reaches +-32 MB.
 void Flush() {
+    const char *data = text.data();
+    size_t size = text.size();
     long lines = 0;
-    for (char c : text)
-        if (c == '\n') lines++;
+    for (const char *p = data, *end = data + size;
+         (p = static_cast<const char *>(memchr(p, '\n', end - p))); p++)
+        lines++;
     bool long_form = lines + cond_branches > kShortBranchLimit;
+    if (!memchr(data, '\x01', size)) {
+        fwrite(data, 1, size, out_file);
+        text.clear();
+        cond_branches = 0;
+        return;
+    }
+    // The procedure with its branches rewritten, written in one call.
+    static std::string done;
+    done.clear();
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t mark = text.find('\x01', pos);
-        if (mark == std::string::npos) {
-            fwrite(text.data() + pos, 1, text.size() - pos, out_file);
+    while (pos < size) {
+        const char *mark =
+            static_cast<const char *>(memchr(data + pos, '\x01', size - pos));
+        if (!mark) {
+            done.append(data + pos, size - pos);
             break;
         }
-        fwrite(text.data() + pos, 1, mark - pos, out_file);
-        size_t tab = text.find('\t', mark);
+        size_t m = mark - data;
+        done.append(data + pos, m - pos);
+        size_t tab = text.find('\t', m);
         size_t end = text.find('\n', tab);
-        std::string mnemonic = text.substr(mark + 1, tab - mark - 1);
-        std::string target = text.substr(tab + 1, end - tab - 1);
-        if (long_form)
-            fprintf(out_file, "\t%s\t.+8\t\t# far branch to %s\n\tb\t%s\n",
-                    InvertedBranch(mnemonic), target.c_str(), target.c_str());
-        else
-            fprintf(out_file, "\t%s\t%s\n", mnemonic.c_str(), target.c_str());
+        std::string_view mnemonic(data + m + 1, tab - m - 1);
+        std::string_view target(data + tab + 1, end - tab - 1);
+        done += '\t';
+        if (long_form) {
+            done += InvertedBranch(std::string(mnemonic));
+            done += "\t.+8\t\t# far branch to ";
+            done += target;
+            done += "\n\tb\t";
+        } else {
+            done += mnemonic;
+            done += '\t';
+        }
+        done += target;
+        done += '\n';
         pos = end + 1;
     }
+    fwrite(done.data(), 1, done.size(), out_file);
     text.clear();
     cond_branches = 0;
 }
