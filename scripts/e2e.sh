@@ -10,8 +10,6 @@
 #       /tmp/e2e/structs/ref.out (gcc), /tmp/e2e/structs/O0/structs.s ...
 #   bash scripts/e2e.sh --ref-only            # check only the gcc references
 #   bash scripts/e2e.sh --bless newprog       # write newprog.expected from gcc
-#   bash scripts/e2e.sh --force               # run radur even while it cannot
-#                                             # compile the trivial program
 #
 # Without -r the compiler is taken from $RADUR, else from build-test/ or
 # build/, else built into build-test/ the way scripts/test.sh builds it.
@@ -23,7 +21,7 @@ args=()
 while [ $# -gt 0 ]; do
   case $1 in
     -r) radur=$2; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) args+=("$1"); shift ;;
   esac
 done

@@ -13,6 +13,7 @@
 
 #include "debug.h"
 #include "globals.h"
+#include "test_util.h"
 
 namespace fixture {
 
@@ -143,7 +144,7 @@ inline std::string ReadFile(const std::string &path) {
 inline std::pair<int, std::string> Compile(const std::string &dir,
                                            const std::string &options,
                                            const std::string &source) {
-    std::string cmd = "cd '" + dir + "' && '" RADUR_BIN "' " + options + " " +
+    std::string cmd = "cd '" + dir + "' && " + kTimeLimit + "'" RADUR_BIN "' " + options + " " +
                       source + " 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     std::string out;

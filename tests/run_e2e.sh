@@ -6,16 +6,16 @@
 # For every program tests/e2e/NAME.c (stdin from NAME.in when it exists):
 #   - the reference: built by the PowerPC cross gcc with tests/prelude,
 #     run under qemu-ppc; its output and exit status must equal
-#     NAME.expected (which stands in for gcc where gcc is missing);
+#     NAME.expected when there is one;
 #   - radur at each level (-O0, -O2 and -O3): compiled, assembled, linked, run
 #     under qemu-ppc; output and exit status must equal the reference's.
 # One line per case (PASS/FAIL and why), then "N passed, M failed"; the
 # status is 1 when anything failed.  A program's exit status must stay
 # below 124: higher ones cannot be told apart from a time-out or a crash.
 #
-# While radur cannot yet turn the trivial program into a running
-# executable, radur's cases are skipped (status 0) and only the
-# references are checked.
+# A missing tool (qemu-ppc, the cross gcc, the PowerPC as and ld) fails the
+# run with its name; outside CI (CI=true) it ends with status 77 instead,
+# which ctest reports as skipped.
 #
 # Options:
 #   -k DIR      keep every work file under DIR (default: a temp dir, removed)
@@ -26,7 +26,6 @@
 #   --ref-only  check only the references against the .expected files
 #   --bless     write NAME.expected from the gcc reference (new programs;
 #               check the new file by hand before committing it)
-#   --force     run radur's cases even if the trivial program fails
 set -uo pipefail
 
 if [ "${1:-}" = "--worker" ]; then
@@ -77,30 +76,24 @@ diff_detail() {
 build_reference() {
   local name=$1 dir=$2 src="$E2E_PROGRAMS/$1.c" input="" status
   [ -f "$E2E_PROGRAMS/$name.in" ] && input="$E2E_PROGRAMS/$name.in"
-  if [ "$E2E_HAVE_GCC" = 1 ]; then
-    # shellcheck disable=SC2086
-    if ! powerpc-linux-gnu-gcc $E2E_GCC_FLAGS -include "$E2E_PRELUDE/prelude.h" \
-         "$src" "$E2E_WORK/prelude.o" -lgcc -o "$dir/ref" >"$dir/ref.log" 2>&1; then
-      echo "reference does not build with gcc: $(grep -m1 -i error "$dir/ref.log")"
-      return
-    fi
-    status=$(run_exe "$dir/ref" "$input" "$dir/ref.out")
-    make_record "$dir/ref.out" "$status" >"$dir/ref.record"
-    if [ -n "$(describe_status "$status")" ]; then
-      echo "reference $(describe_status "$status")"
-      return
-    fi
-    if [ "$E2E_BLESS" = 1 ]; then
-      cp "$dir/ref.record" "$E2E_PROGRAMS/$name.expected"
-    elif [ -f "$E2E_PROGRAMS/$name.expected" ] &&
-         ! cmp -s "$E2E_PROGRAMS/$name.expected" "$dir/ref.record"; then
-      echo "reference differs from $name.expected"
-      diff_detail "$E2E_PROGRAMS/$name.expected" "$dir/ref.record"
-    fi
-  elif [ -f "$E2E_PROGRAMS/$name.expected" ]; then
-    cp "$E2E_PROGRAMS/$name.expected" "$dir/ref.record"
-  else
-    echo "no reference: no powerpc-linux-gnu-gcc and no $name.expected"
+  # shellcheck disable=SC2086
+  if ! powerpc-linux-gnu-gcc $E2E_GCC_FLAGS -include "$E2E_PRELUDE/prelude.h" \
+       "$src" "$E2E_WORK/prelude.o" -lgcc -o "$dir/ref" >"$dir/ref.log" 2>&1; then
+    echo "reference does not build with gcc: $(grep -m1 -i error "$dir/ref.log")"
+    return
+  fi
+  status=$(run_exe "$dir/ref" "$input" "$dir/ref.out")
+  make_record "$dir/ref.out" "$status" >"$dir/ref.record"
+  if [ -n "$(describe_status "$status")" ]; then
+    echo "reference $(describe_status "$status")"
+    return
+  fi
+  if [ "$E2E_BLESS" = 1 ]; then
+    cp "$dir/ref.record" "$E2E_PROGRAMS/$name.expected"
+  elif [ -f "$E2E_PROGRAMS/$name.expected" ] &&
+       ! cmp -s "$E2E_PROGRAMS/$name.expected" "$dir/ref.record"; then
+    echo "reference differs from $name.expected"
+    diff_detail "$E2E_PROGRAMS/$name.expected" "$dir/ref.record"
   fi
 }
 
@@ -191,7 +184,6 @@ PROGRAMS="$SRCDIR/tests/e2e"
 TIMEOUT=10
 REF_ONLY=0
 BLESS=0
-FORCE=0
 ONLY=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -202,7 +194,6 @@ while [ $# -gt 0 ]; do
     -t) TIMEOUT=$2; shift 2 ;;
     --ref-only) REF_ONLY=1; shift ;;
     --bless) BLESS=1; REF_ONLY=1; shift ;;
-    --force) FORCE=1; shift ;;
     -*) echo "run_e2e: unknown option $1" >&2; exit 2 ;;
     *) ONLY+=("$(basename "$1" .c)"); shift ;;
   esac
@@ -214,12 +205,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 # The target's assembler and linker, in case radur looks for them on PATH.
 export PATH="/usr/powerpc-linux-gnu/bin:$PATH"
 
-for tool in qemu-ppc timeout; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 0
-  fi
-done
+# shellcheck source=tests/require_tools.sh
+. "$SRCDIR/tests/require_tools.sh"
+require_tools qemu-ppc powerpc-linux-gnu-gcc ppc-binutils timeout
 
 if [ -n "$KEEP" ]; then
   mkdir -p "$KEEP"
@@ -231,39 +219,14 @@ else
 fi
 mkdir -p "$WORK/results"
 
-HAVE_GCC=0
 GCC_FLAGS="-O0 -fwrapv -funsigned-char -ffreestanding -nostdlib -static -fno-pie -no-pie -msdata=none -fno-stack-protector -w"
-if command -v powerpc-linux-gnu-gcc >/dev/null; then
-  # shellcheck disable=SC2086
-  if powerpc-linux-gnu-gcc $GCC_FLAGS -c "$SRCDIR/tests/prelude/prelude.c" \
-       -o "$WORK/prelude.o" >"$WORK/prelude.log" 2>&1; then
-    HAVE_GCC=1
-  else
-    echo "FAIL prelude does not build:"
-    sed 's/^/    /' "$WORK/prelude.log"
-    echo "0 passed, 1 failed"
-    exit 1
-  fi
-elif [ "$BLESS" = 1 ]; then
-  echo "run_e2e: --bless needs powerpc-linux-gnu-gcc" >&2
-  exit 2
-fi
-
-# Can radur make a running program at all?  If not, the compiler is still
-# being built: check only the references.
-if [ "$REF_ONLY" = 0 ] && [ "$BLESS" = 0 ] && [ "$FORCE" = 0 ]; then
-  probe="$WORK/probe"
-  mkdir -p "$probe"
-  echo 'int main() { WriteLong(1); WriteLine(); }' >"$probe/trivial.c"
-  (cd "$probe" && timeout -k 2 60 "$RADUR" trivial.c) >"$probe/radur.log" 2>&1
-  out=""
-  if [ -x "$probe/trivial" ]; then
-    out=$(timeout -k 2 "$TIMEOUT" qemu-ppc "$probe/trivial" </dev/null 2>/dev/null | od -An -c | tr -s ' ')
-  fi
-  if [ "$out" != " 1 \n" ]; then
-    echo "SKIP: compiler does not produce executables yet"
-    REF_ONLY=1
-  fi
+# shellcheck disable=SC2086
+if ! powerpc-linux-gnu-gcc $GCC_FLAGS -c "$SRCDIR/tests/prelude/prelude.c" \
+     -o "$WORK/prelude.o" >"$WORK/prelude.log" 2>&1; then
+  echo "FAIL prelude does not build:"
+  sed 's/^/    /' "$WORK/prelude.log"
+  echo "0 passed, 1 failed"
+  exit 1
 fi
 
 if [ -n "$KEEP" ]; then
@@ -274,7 +237,7 @@ fi
 
 export E2E_LOG_HINT="$LOG_HINT" E2E_RADUR="$RADUR" E2E_PROGRAMS="$PROGRAMS" E2E_WORK="$WORK" \
        E2E_PRELUDE="$SRCDIR/tests/prelude" E2E_GCC_FLAGS="$GCC_FLAGS" \
-       E2E_HAVE_GCC="$HAVE_GCC" E2E_LEVELS="$LEVELS" E2E_TIMEOUT="$TIMEOUT" \
+       E2E_LEVELS="$LEVELS" E2E_TIMEOUT="$TIMEOUT" \
        E2E_REF_ONLY="$REF_ONLY" E2E_BLESS="$BLESS"
 
 names=()

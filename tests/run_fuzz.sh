@@ -9,7 +9,9 @@
 # on two cores).  Longer campaigns: scripts/fuzz.sh.  Regressions listed in
 # tests/fuzz/regressions/open.txt are known faults: reported as XFAIL (XPASS
 # once they pass: then delete the line), and the seeds leave out the
-# features named there.
+# features named there.  After ten failing seeds the rest are not run: one
+# fault tends to fail many seeds, and ten show it.  A missing tool fails the
+# run with its name (status 77, skipped, outside CI).
 set -uo pipefail
 
 if [ $# -lt 2 ]; then
@@ -24,29 +26,12 @@ HARNESS="$SRCDIR/tests/fuzz/harness.sh"
 REGRESSIONS="$SRCDIR/tests/fuzz/regressions"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-for tool in qemu-ppc powerpc-linux-gnu-gcc g++ timeout; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 0
-  fi
-done
+# shellcheck source=tests/require_tools.sh
+. "$SRCDIR/tests/require_tools.sh"
+require_tools qemu-ppc powerpc-linux-gnu-gcc ppc-binutils g++ timeout
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/radur-fuzz-ci.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-
-# Can radur make a running program at all?
-mkdir -p "$WORK/probe"
-echo 'int main() { WriteLong(1); WriteLine(); return 0; }' >"$WORK/probe/trivial.c"
-(cd "$WORK/probe" && PATH="/usr/powerpc-linux-gnu/bin:$PATH" timeout -k 2 60 "$RADUR" trivial.c) \
-  >"$WORK/probe/radur.log" 2>&1
-out=""
-if [ -x "$WORK/probe/trivial" ]; then
-  out=$(timeout -k 2 10 qemu-ppc "$WORK/probe/trivial" </dev/null 2>/dev/null | od -An -c | tr -s ' ')
-fi
-if [ "$out" != " 1 \n" ]; then
-  echo "SKIP: compiler does not produce executables yet"
-  exit 0
-fi
 
 if ! bash "$HARNESS" tools "$WORK/tools" >"$WORK/tools.log" 2>&1; then
   echo "FAIL: the fuzzing tools do not build:"
@@ -69,8 +54,10 @@ if [ -f "$REGRESSIONS/open.txt" ]; then
 fi
 
 # Regressions first: they are small and name their fault.
+regressions=0
 for src in "$REGRESSIONS"/*.c; do
   [ -e "$src" ] || continue
+  regressions=$((regressions + 1))
   name=$(basename "$src" .c)
   input=/dev/null
   [ -f "$REGRESSIONS/$name.in" ] && input="$REGRESSIONS/$name.in"
@@ -92,17 +79,35 @@ for src in "$REGRESSIONS"/*.c; do
   fi
 done
 
+if [ "$regressions" = 0 ]; then
+  echo "FAIL: no regressions in $REGRESSIONS"
+  failed=$((failed + 1))
+fi
+
 [ -n "$flags" ] && echo "seeds generated with$flags (open faults)"
 JOBS=$(nproc 2>/dev/null || echo 2)
+# Each failing seed leaves a directory in failures/; a seed that starts
+# after ten of them reports STOP instead of running.
+MAX_FAILED_SEEDS=10
+mkdir -p "$WORK/failures"
 seq "$FIRST" $((FIRST + COUNT - 1)) |
-  FUZZ_GEN_FLAGS="$flags" xargs -P "$JOBS" -I{} bash "$HARNESS" seed "$RADUR" "$WORK/tools" {} \
-    "$WORK/run" "$WORK/failures" >"$WORK/results"
+  FUZZ_GEN_FLAGS="$flags" xargs -P "$JOBS" -I{} bash -c '
+    if [ "$(ls "$5" | wc -l)" -ge "$6" ]; then echo "STOP seed $3"; exit 0; fi
+    bash "$0" seed "$1" "$2" "$3" "$4" "$5"' \
+    "$HARNESS" "$RADUR" "$WORK/tools" {} "$WORK/run" "$WORK/failures" "$MAX_FAILED_SEEDS" \
+    >"$WORK/results"
 p=$(grep -c '^PASS' "$WORK/results")
 f=$(grep -c '^FAIL' "$WORK/results")
+s=$(grep -c '^STOP' "$WORK/results")
 passed=$((passed + p))
 failed=$((failed + f))
 echo "$p of $COUNT seeds from $FIRST passed"
 grep '^FAIL' "$WORK/results" | sort -t' ' -k3,3n
+[ "$s" -gt 0 ] && echo "$s seeds not run: stopped after $f failing seeds"
+if [ $((p + f + s)) != "$COUNT" ]; then
+  echo "FAIL: $((p + f + s)) of $COUNT seeds gave a result"
+  failed=$((failed + 1))
+fi
 if [ "$f" -gt 0 ]; then
   echo "to keep and shrink a failing seed: bash scripts/fuzz.sh$flags --reduce SEED 1"
 fi

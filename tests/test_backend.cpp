@@ -172,8 +172,8 @@ struct Program {
 
 void BuildProgram(Program &p, const std::string &assembly) {
     p.dir.write("t.s", assembly);
-    std::string cmd = std::string(kAs) + " -o " + p.dir.file("t.o") + " " +
-                      p.dir.file("t.s") + " 2>" + p.dir.file("err") + " && " + kLd +
+    std::string cmd = kTimeLimit + kAs + " -o " + p.dir.file("t.o") + " " +
+                      p.dir.file("t.s") + " 2>" + p.dir.file("err") + " && " + kTimeLimit + kLd +
                       " -o " + p.dir.file("t") + " " + p.dir.file("t.o") + " 2>>" +
                       p.dir.file("err");
     p.built = system(cmd.c_str()) == 0;
@@ -806,7 +806,7 @@ TEST(Backend, WholeProgramsRunRight) {
             TempDir dir;
             dir.write(std::string(prog.name) + ".c", prog.source);
             dir.write("in", prog.input);
-            std::string cmd = "cd " + dir.path + " && " RADUR_BIN " " + level + " " +
+            std::string cmd = "cd " + dir.path + " && " + kTimeLimit + RADUR_BIN " " + level + " " +
                               prog.name + ".c >log 2>&1";
             ASSERT_EQ(system(cmd.c_str()), 0) << dir.read("log");
             cmd = "cd " + dir.path + " && timeout 10 qemu-ppc ./" + prog.name + " <in >out";

@@ -4,10 +4,8 @@
 // Most cases use radur_pathonly, the same driver built without a tool
 // directory, with a PATH that holds stand-in `as` and `ld` scripts.  They
 // write their argument vector to as.args / ld.args (one argument a line)
-// and create the output file, so the driver's own work is visible even
-// before the back end exists.  Cases that need a later stage (a parser
-// that records main, a pipeline that writes the assembly file, a working
-// back end) check for it first and skip until it is there.
+// and create the output file, so the driver's own work is visible apart
+// from what the real tools make of it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -54,6 +52,7 @@ CliResult Exec(const std::string &bin, const std::vector<std::string> &args,
     fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);
         dup2(in_fd, 0);
         dup2(out_fd, 1);
         dup2(err_fd, 2);
@@ -70,10 +69,7 @@ CliResult Exec(const std::string &bin, const std::vector<std::string> &args,
     close(in_fd);
     close(out_fd);
     close(err_fd);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    CliResult r{WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st),
-                Slurp(out_name), Slurp(err_name)};
+    CliResult r{WaitWithin(pid), Slurp(out_name), Slurp(err_name)};
     unlink(out_name);
     unlink(err_name);
     return r;
@@ -151,22 +147,6 @@ protected:
 
     std::vector<std::string> ToolArgs(const std::string &name) {
         return Lines(work.read(name + ".args"));
-    }
-
-    // True once the parser marks main, so that linking is allowed.
-    bool ParserRecordsMain() {
-        TempDir probe;
-        probe.write("m.c", kMainProgram);
-        CliResult r = Exec(bin, {"m.c"}, probe.path, tools.path.c_str());
-        return !Has(r.out, "No procedure main");
-    }
-
-    // True once the pipeline writes the assembly file.
-    bool PipelineWritesAssembly() {
-        TempDir probe;
-        probe.write("e.c", "");
-        Exec(bin, {"-S", "e.c"}, probe.path, tools.path.c_str());
-        return Exists(probe.file("e.s"));
     }
 };
 
@@ -287,9 +267,6 @@ TEST_F(Cli, OptionTable) {
 // The stages after the driver show the levels and listings it set.
 TEST_F(Cli, OptionsReachThePipeline) {
     work.write("e.c", "");
-    CliResult probe = Radur({"-S", "e.c"});
-    if (!Has(probe.out, "COMPILING: Generating Assembly..."))
-        GTEST_SKIP() << "pass pipeline not there yet";
     const std::string off = "OPTIMIZING: Optimizations are disabled.";
     EXPECT_TRUE(Has(Radur({"-S", "e.c"}).out, off));
     EXPECT_TRUE(Has(Radur({"-O0", "-S", "e.c"}).out, off));
@@ -465,7 +442,6 @@ TEST_F(Cli, OutputNameForObjectAndAssembly) {
         EXPECT_FALSE(Has(r.out, "ASSEMBLING")) << r.out;
     }
 
-    if (!PipelineWritesAssembly()) GTEST_SKIP() << "pipeline writes no .s yet";
     CliResult s = Radur({"-S", "-o", "out.asm", "e.c"});
     EXPECT_EQ(s.status, 0) << s.out;
     EXPECT_EQ(DriverLines(s.out),
@@ -476,7 +452,6 @@ TEST_F(Cli, OutputNameForObjectAndAssembly) {
 }
 
 TEST_F(Cli, LinkerCommand) {
-    if (!ParserRecordsMain()) GTEST_SKIP() << "parser does not mark main yet";
     work.write("m.c", kMainProgram);
     const std::string ld = "ld -o m m.o -dynamic-linker /lib/ld.so.1 ";
     const std::string link = "LINKING: source \"m.o\" into output \"m\"";
@@ -526,10 +501,8 @@ TEST_F(Cli, LinkerCommand) {
 
 // With the real tools: the executable that -o names runs.
 TEST_F(Cli, CompiledProgramRuns) {
+    REQUIRE_TOOLS("qemu-ppc");
     work.write("m.c", kMainProgram);
-    Exec(RADUR_BIN, {"-S", "m.c"}, work.path);
-    if (!Has(work.read("m.s"), "_start"))
-        GTEST_SKIP() << "back end does not write a program yet";
     CliResult r = Exec(RADUR_BIN, {"-o", "prog", "m.c"}, work.path);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(Exists(work.file("m.o")));

@@ -348,8 +348,8 @@ struct Compiled {
 Compiled Compile(const std::string &program, int level) {
     TempDir dir;
     dir.write("p.c", program);
-    std::string cmd = "cd '" + dir.path + "' && ASAN_OPTIONS=detect_leaks=0 '" +
-                      RADUR_BIN + "' -O" + std::to_string(level) +
+    std::string cmd = "cd '" + dir.path + "' && ASAN_OPTIONS=detect_leaks=0 " + kTimeLimit +
+                      "'" + RADUR_BIN + "' -O" + std::to_string(level) +
                       " -S -ssa p.c > out.txt 2>&1";
     int st = system(cmd.c_str());
     return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, dir.read("out.txt"),
@@ -483,56 +483,11 @@ TEST(CsePrograms, BelowLevelTwoNothingIsCompared) {
 
 // ------------------------------------------------- stores and calls nested
 
-namespace {
-
-// Fake stores the parser leaves for `program`: how many, and how many of
-// them carry no address.
-struct FakeStores {
-    int all = 0;
-    int without_address = 0;
-};
-
-FakeStores ParseAndCountFakeStores(const std::string &program) {
-    TempDir dir;
-    dir.write("p.c", program);
-    std::string path = dir.file("p.c");
-    RunResult r = RunInChild([&] {
-        IRInit();
-        zukParse(path.c_str());
-        int all = 0, bare = 0;
-        for (Block b = root_block; b; b = b->link)
-            for (Node i = b->first; i; i = i->next)
-                if (i->op == zukStore && !i->x) {
-                    all++;
-                    bare += !i->y;
-                }
-        printf("\n@%d %d\n", all, bare);
-    });
-    FakeStores f;
-    size_t at = r.out.rfind("\n@");
-    if (r.status == 0 && at != std::string::npos)
-        sscanf(r.out.c_str() + at + 2, "%d %d", &f.all, &f.without_address);
-    return f;
-}
-
-}  // namespace
-
 // A store or call inside a construct nested in another, or a call inside
 // any construct, must keep a load after the outer construct from being
-// taken from before it.  This needs the parser to hand fake stores on to
-// the enclosing construct and to leave one for a call.
+// taken from before it: the parser hands fake stores on to the enclosing
+// construct and leaves one for a call.
 TEST(CsePrograms, StoresAndCallsInNestedConstructsProtectLaterLoads) {
-    bool nested_passed_on =
-        ParseAndCountFakeStores(Program("  if (c > 0) { if (c > 1) { g = 1; } }"))
-            .all >= 2;
-    bool calls_marked =
-        ParseAndCountFakeStores(Program("  while (c < 2) { f(); c++; }"))
-            .without_address >= 1;
-    if (!nested_passed_on || !calls_marked)
-        GTEST_SKIP() << "the parser does not yet pass fake stores on to "
-                        "enclosing constructs (" << nested_passed_on
-                     << ") or leave one for a call inside a construct ("
-                     << calls_marked << ")";
     const ProgramCase cases[] = {
         {"store in an if inside an if",
          "  x = g; if (c > 0) { if (c > 1) { g = 1; } } y = g;\n"

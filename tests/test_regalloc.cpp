@@ -1227,16 +1227,14 @@ namespace {
 // values spill) built by radur at -O0, -O2 and -O3 and by the cross gcc, run
 // under qemu-ppc, outputs compared by the project's end-to-end runner.
 TEST(RegallocPrograms, GeneratedProgramsRunLikeGcc) {
-    if (system("command -v qemu-ppc >/dev/null && "
-               "command -v powerpc-linux-gnu-gcc >/dev/null") != 0)
-        GTEST_SKIP() << "needs qemu-ppc and powerpc-linux-gnu-gcc";
+    REQUIRE_TOOLS("qemu-ppc", "powerpc-linux-gnu-gcc");
     TempDir dir;
     for (unsigned seed = 1; seed <= 30; seed++) {
         ProgramGen gen(1000 + seed, seed % 2 ? 12 : 20, false);
         dir.write("gen" + std::to_string(seed) + ".c", gen.Program());
     }
     dir.write("nested.c", NestedLoops(200));
-    std::string cmd = std::string("bash '") + RADUR_SOURCE_DIR +
+    std::string cmd = kTimeLimit + "bash '" + RADUR_SOURCE_DIR +
                       "/tests/run_e2e.sh' '" + RADUR_BIN + "' '" +
                       RADUR_SOURCE_DIR + "' -d '" + dir.path + "' 2>&1";
     FILE *p = popen(cmd.c_str(), "r");

@@ -2,6 +2,7 @@
 // written, sources that cannot be read, and the inputs the fuzzer found.
 // Each run of the (sanitizer-built) radur must end with status 0 or 1,
 // the right message, and nothing from a sanitizer on standard error.
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Outcome {
-    int status;  // exit status, 128 + signal, or -2 when it had to be killed
+    int status;  // exit status, 128 + signal, or kTimedOut
     std::string out, err;
 };
 
@@ -39,9 +40,6 @@ std::string Slurp(const std::string &path) {
     return ss.str();
 }
 
-// A run that takes this long is a hang, not a slow compile.
-const int kHangSeconds = 300;
-
 // Runs `prog args` in cwd with stdin from /dev/null.
 Outcome Exec(const std::string &prog, const std::vector<std::string> &args,
          const std::string &cwd) {
@@ -49,6 +47,7 @@ Outcome Exec(const std::string &prog, const std::vector<std::string> &args,
     fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);
         int in = open("/dev/null", O_RDONLY);
         int out = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,20 +63,8 @@ Outcome Exec(const std::string &prog, const std::vector<std::string> &args,
         execv(prog.c_str(), argv.data());
         _exit(121);
     }
-    int st = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHangSeconds);
-    bool killed = false;
-    while (waitpid(pid, &st, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &st, 0);
-            killed = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     Outcome r;
-    r.status = killed ? -2 : WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.status = WaitWithin(pid);
     r.out = Slurp(out_name);
     r.err = Slurp(err_name);
     unlink(out_name.c_str());
@@ -93,7 +80,7 @@ Outcome Radur(const TempDir &dir, const std::vector<std::string> &args) {
 // reported error, and no sanitizer report.
 void ExpectClean(const Outcome &r, const std::string &what) {
     EXPECT_TRUE(r.status == 0 || r.status == 1)
-        << what << ": status " << r.status << (r.status == -2 ? " (hung)" : "")
+        << what << ": status " << r.status << (r.status == kTimedOut ? " (hung)" : "")
         << "\n" << r.err.substr(0, 3000);
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n"
                                                          << r.err.substr(0, 3000);
@@ -172,7 +159,14 @@ TEST(Robustness, SourceThatVanishesAfterReading) {
     for (const char *text : {"int main() {\n  return 0 +;\n}\n", kSmall}) {
         ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
         std::thread writer([&] {
-            int fd = open(fifo.c_str(), O_WRONLY);
+            // Waits for radur to open its end, but not for ever: a radur
+            // that never reads must fail the test, not hang it.
+            int fd = -1;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (fd >= 0) fcntl(fd, F_SETFL, 0);
             unlink(fifo.c_str());
             if (fd >= 0) {
                 ssize_t n = write(fd, text, strlen(text));
@@ -335,10 +329,6 @@ TEST(Robustness, NamesAndStringsAtTheirLimits) {
     }
 }
 
-bool HaveTool(const std::string &tool) {
-    return system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // The largest and smallest constants, compiled and run under qemu-ppc; the
 // reference is the same program built by the PowerPC gcc.
 TEST(Robustness, LargestAndSmallestConstants) {
@@ -367,8 +357,7 @@ TEST(Robustness, LargestAndSmallestConstants) {
     Outcome r = Radur(dir, {"consts.c"});
     ExpectClean(r, "constants");
     ASSERT_EQ(r.status, 0) << r.out;
-    if (!HaveTool("qemu-ppc") || !HaveTool("powerpc-linux-gnu-gcc"))
-        GTEST_SKIP() << "no qemu-ppc or powerpc-linux-gnu-gcc";
+    REQUIRE_TOOLS("qemu-ppc", "powerpc-linux-gnu-gcc");
     const std::string prelude = std::string(RADUR_SOURCE_DIR) + "/tests/prelude";
     std::string gcc = "cd '" + dir.path +
                       "' && powerpc-linux-gnu-gcc -O0 -fwrapv -funsigned-char -ffreestanding "
@@ -425,7 +414,8 @@ TEST(Robustness, EveryByteValue) {
 
 // The inputs in tests/robust/regressions (a .c.gz is unpacked first; those
 // are generated inputs too large to keep plain).  Names listed in
-// known-failures.txt still fail and are skipped until fixed.
+// known-failures.txt are known to miss their expectation: they must still
+// miss it, so that a fix is noticed and the name removed.
 std::vector<std::string> RegressionInputs() {
     std::vector<std::string> names;
     fs::path dir = fs::path(RADUR_SOURCE_DIR) / "tests/robust/regressions";
@@ -451,12 +441,75 @@ std::set<std::string> KnownFailures() {
     return known;
 }
 
+// What each kept input must give.  An error is checked at -O0 and -O2
+// with the listings asked for (they once crashed too); a program that
+// compiles is built once at -O0 and run under qemu-ppc, where it must
+// end with the status the cross gcc's build of it ends with.
+struct Expectation {
+    const char *name;
+    const char *message;  // the error reported, or null: compiles and runs
+    int run_status;       // with no message: the program's exit status
+};
+
+const Expectation kExpectations[] = {
+    {"array_dimensions.c.gz", "too many array dimensions at line 2", 0},
+    {"bss_offset_overflow.c", "Global variables need more than 2 GB", 0},
+    {"bss_offset_overflow_fuzzed.c", "Global variables need more than 2 GB", 0},
+    {"frame_size_overflow.c", "Local arrays and structs of a procedure need more than 2 GB", 0},
+    {"frame_size_overflow_fuzzed.c",
+     "Local arrays and structs of a procedure need more than 2 GB", 0},
+    // 990 nested loops: slow under the sanitizers, so -O0 only.  x + y is 2.
+    {"nested_loops.c.gz", nullptr, 2},
+    {"nested_structs.c.gz", "struct definitions nested too deeply at line 2", 0},
+};
+
+// Runs one input; returns what differs from its expectation, or "".
+std::string CheckRegression(const Expectation &e, const TempDir &dir) {
+    std::string why;
+    auto check = [&](bool ok, const std::string &what) {
+        if (!ok && why.empty()) why = what;
+    };
+    auto clean = [&](const Outcome &r, const std::string &what) {
+        check(r.status == 0 || r.status == 1,
+              what + ": status " + std::to_string(r.status) + "\n" + r.err.substr(0, 3000));
+        check(r.err.find("Sanitizer") == std::string::npos &&
+                  r.err.find("runtime error") == std::string::npos,
+              what + ": sanitizer report\n" + r.err.substr(0, 3000));
+    };
+    if (e.message) {
+        for (const char *level : {"-O0", "-O2"}) {
+            Outcome r = Radur(dir, {"-S", level, "-ssa", "-dom", "input.c"});
+            clean(r, level);
+            check(r.status == 1 && r.out.find(std::string("ERROR! ") + e.message) !=
+                                       std::string::npos,
+                  std::string(level) + ": wanted status 1 and \"" + e.message + "\", got " +
+                      std::to_string(r.status) + "\n" + r.out.substr(0, 2000));
+        }
+        return why;
+    }
+    Outcome r = Radur(dir, {"-O0", "input.c"});
+    clean(r, "-O0");
+    check(r.status == 0, "-O0: status " + std::to_string(r.status) + "\n" +
+                             r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0));
+    if (!why.empty()) return why;
+    Outcome run = Exec("/bin/sh", {"-c", "qemu-ppc ./input"}, dir.path);
+    check(run.status == e.run_status && run.out.empty(),
+          "run: status " + std::to_string(run.status) + ", wanted " +
+              std::to_string(e.run_status) + "\n" + run.out.substr(0, 2000) +
+              run.err.substr(0, 2000));
+    return why;
+}
+
 class Regression : public testing::TestWithParam<std::string> {};
 
-TEST_P(Regression, EndsWithStatusZeroOrOne) {
+TEST_P(Regression, EndsAsExpected) {
     const std::string name = GetParam();
-    if (name == "none") GTEST_SKIP() << "no regression inputs";
-    if (KnownFailures().count(name)) GTEST_SKIP() << name << " is a known failure";
+    ASSERT_NE(name, "none") << "no regression inputs in tests/robust/regressions";
+    const Expectation *e = nullptr;
+    for (const Expectation &x : kExpectations)
+        if (name == x.name) e = &x;
+    ASSERT_NE(e, nullptr) << name << " has no expectation in kExpectations";
+    if (!e->message) REQUIRE_TOOLS("qemu-ppc");
     const std::string path = std::string(RADUR_SOURCE_DIR) + "/tests/robust/regressions/" + name;
     TempDir dir;
     if (name.ends_with(".gz")) {
@@ -465,10 +518,11 @@ TEST_P(Regression, EndsWithStatusZeroOrOne) {
     } else {
         fs::copy_file(path, dir.file("input.c"));
     }
-    for (const char *level : {"-O0", "-O2"}) {
-        Outcome r = Radur(dir, {"-S", level, "-ssa", "-dom", "input.c"});
-        ExpectClean(r, name + " " + level);
-    }
+    const std::string why = CheckRegression(*e, dir);
+    if (KnownFailures().count(name))
+        EXPECT_NE(why, "") << name << " passes now: remove it from known-failures.txt";
+    else
+        EXPECT_EQ(why, "") << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, Regression, testing::ValuesIn(RegressionInputs()),

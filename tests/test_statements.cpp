@@ -287,15 +287,11 @@ TEST(StatementShapes, ConditionAssignmentsReachTheEnclosingConstruct) {
 // Run time: compiled, linked and run under qemu-ppc.  The expected output
 // is what C gives for the same program.
 
-bool HaveTarget() {
-    return access("/usr/powerpc-linux-gnu/bin/as", X_OK) == 0 &&
-           system("command -v qemu-ppc >/dev/null 2>&1") == 0;
-}
-
 std::string RunProgram(const std::string &src) {
     TempDir dir;
     dir.write("p.c", src);
-    std::string cmd = "cd '" + dir.path + "' && '" RADUR_BIN "' p.c >log 2>&1 && qemu-ppc ./p";
+    std::string cmd = "cd '" + dir.path + "' && " + kTimeLimit + "'" RADUR_BIN "' p.c >log 2>&1 && " +
+                      kTimeLimit + "qemu-ppc ./p";
     FILE *f = popen(cmd.c_str(), "r");
     std::string out;
     char buf[256];
@@ -307,7 +303,7 @@ std::string RunProgram(const std::string &src) {
 }
 
 TEST(StatementsRun, MendedCases) {
-    if (!HaveTarget()) GTEST_SKIP() << "no PowerPC tools";
+    REQUIRE_TOOLS("qemu-ppc");
     EXPECT_EQ(RunProgram(
                   "long g; long ga[4]; char cg;\n"
                   "struct s { long f; char c; } st;\n"
