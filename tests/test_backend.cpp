@@ -200,8 +200,12 @@ std::string BuildAndRun(const std::string &assembly, const std::string &input = 
     return r.out;
 }
 
-bool Contains(const std::string &text, const std::string &part) {
-    return text.find(part) != std::string::npos;
+// Whether the assembly holds `part`; either way a failing assertion shows
+// the whole text.
+testing::AssertionResult Contains(const std::string &text, const std::string &part) {
+    if (text.find(part) != std::string::npos)
+        return testing::AssertionSuccess() << "found \"" << part << "\" in:\n" << text;
+    return testing::AssertionFailure() << "no \"" << part << "\" in:\n" << text;
 }
 
 std::string Expected(const std::vector<int> &values) {
@@ -241,18 +245,19 @@ TEST(Backend, ConstantsAtTheImmediateLimits) {
     EXPECT_EQ(BuildAndRun(s), Expected(values) + "\n");
 }
 
-// One two-operand instruction on the value read (r16) or constants, its
-// result printed.  Covers register and immediate forms at their limits and
-// constant first operands, which the front end leaves for -, / and %.
+// One two-operand instruction on the values read (v in r16, w in r17) or
+// constants, its result printed.  Covers register and immediate forms at
+// their limits and constant first operands, which the front end leaves for
+// -, / and %.
 struct ArithCase {
     int op;
-    bool x_const;  // x is the constant c, else the value read
-    bool y_const;
+    char x, y;  // 'v' or 'w': a value read; 'c': the constant c
     int c;
 };
 
-int Reference(const ArithCase &a, int v) {
-    long long x = a.x_const ? a.c : v, y = a.y_const ? a.c : v;
+int Reference(const ArithCase &a, int v, int w) {
+    auto operand = [&](char k) -> long long { return k == 'c' ? a.c : k == 'v' ? v : w; };
+    long long x = operand(a.x), y = operand(a.y);
     switch (a.op) {
     case zukAdd: return (int)(unsigned)(x + y);
     case zukSub: return (int)(unsigned)(x - y);
@@ -270,42 +275,54 @@ int Reference(const ArithCase &a, int v) {
 
 TEST(Backend, ArithmeticRunsRightInEveryOperandForm) {
     const std::vector<ArithCase> cases = {
-        {zukAdd, false, true, 32767},   {zukAdd, false, true, 32768},
-        {zukAdd, false, true, -32768},  {zukAdd, true, false, 40000},
-        {zukSub, false, true, 5},       {zukSub, false, true, -32768},
-        {zukSub, false, true, 40000},   {zukSub, true, false, 5},
-        {zukSub, true, false, -2147483647 - 1},
-        {zukMul, false, true, 3},       {zukMul, false, true, 100000},
-        {zukMul, true, false, -7},      {zukAnd, false, true, 7},
-        {zukAnd, false, true, -8},      {zukAnd, true, false, 0xFFFF},
-        {zukOr, false, true, 40000},    {zukOr, true, false, -2},
-        {zukXor, false, true, 65535},   {zukXor, false, true, 12},
-        {zukDiv, false, true, 3},       {zukDiv, true, false, 1000000},
-        {zukMod, false, true, 3},       {zukMod, true, false, 1000000},
-        {zukLshift, false, true, 3},    {zukRshift, false, true, 2},
-        {zukLshift, true, false, 1},    {zukRshift, true, false, -1024},
-        {zukLshift, true, true, 1},     {zukMod, true, true, -7},
-        {zukDiv, true, true, 7},        {zukSub, true, true, 3},
-        {zukAnd, true, true, -8},
+        {zukAdd, 'v', 'c', 32767},   {zukAdd, 'v', 'c', 32768},
+        {zukAdd, 'v', 'c', -32768},  {zukAdd, 'c', 'v', 40000},
+        {zukSub, 'v', 'c', 5},       {zukSub, 'v', 'c', -32768},
+        {zukSub, 'v', 'c', 40000},   {zukSub, 'c', 'v', 5},
+        {zukSub, 'c', 'v', -2147483647 - 1},
+        {zukMul, 'v', 'c', 3},       {zukMul, 'v', 'c', 100000},
+        {zukMul, 'c', 'v', -7},      {zukAnd, 'v', 'c', 7},
+        {zukAnd, 'v', 'c', -8},      {zukAnd, 'c', 'v', 0xFFFF},
+        {zukOr, 'v', 'c', 40000},    {zukOr, 'c', 'v', -2},
+        {zukXor, 'v', 'c', 65535},   {zukXor, 'v', 'c', 12},
+        {zukDiv, 'v', 'c', 3},       {zukDiv, 'c', 'v', 1000000},
+        {zukMod, 'v', 'c', 3},       {zukMod, 'c', 'v', 1000000},
+        {zukLshift, 'v', 'c', 3},    {zukRshift, 'v', 'c', 2},
+        {zukLshift, 'c', 'v', 1},    {zukRshift, 'c', 'v', -1024},
+        {zukLshift, 'c', 'c', 1},     {zukMod, 'c', 'c', -7},
+        {zukDiv, 'c', 'c', 7},        {zukSub, 'c', 'c', 3},
+        {zukAnd, 'c', 'c', -8},
+        // Two different values: an operand swap in the register form shows.
+        {zukSub, 'v', 'w', 0},          {zukSub, 'w', 'v', 0},
+        {zukDiv, 'v', 'w', 0},          {zukDiv, 'w', 'v', 0},
+        {zukMod, 'v', 'w', 0},          {zukMod, 'w', 'v', 0},
+        {zukLshift, 'v', 'w', 0},       {zukLshift, 'w', 'v', 0},
+        {zukRshift, 'v', 'w', 0},       {zukRshift, 'w', 'v', 0},
+        {zukAdd, 'v', 'w', 0},          {zukMul, 'w', 'v', 0},
     };
     std::string s = Assembly([&] {
-        Block b = Proc("main", 1, 2);
+        Block b = Proc("main", 1, 3);
         Node v = I(b, zukRead, nullptr, nullptr, 0);
+        Node w = I(b, zukRead, nullptr, nullptr, 1);
         for (const ArithCase &a : cases) {
-            Node r = I(b, a.op, a.x_const ? K(a.c) : v, a.y_const ? K(a.c) : v, 1);
+            auto operand = [&](char k) { return k == 'c' ? K(a.c) : k == 'v' ? v : w; };
+            Node r = I(b, a.op, operand(a.x), operand(a.y), 2);
             I(b, zukWrite, r);
         }
         I(b, zukHCF);
     });
-    EXPECT_TRUE(Contains(s, "\taddi\t17,16,32767\t\t\n"));
-    EXPECT_TRUE(Contains(s, "\tsubi\t17,16,5\t\t\n"));
-    EXPECT_TRUE(Contains(s, "\taddi\t17,16,-5\t\t\n\tneg\t17,17\n"));
-    EXPECT_TRUE(Contains(s, "\tandi.\t17,16,7\t\t\n"));
+    EXPECT_TRUE(Contains(s, "\taddi\t18,16,32767\t\t\n"));
+    EXPECT_TRUE(Contains(s, "\tsubi\t18,16,5\t\t\n"));
+    EXPECT_TRUE(Contains(s, "\taddi\t18,16,-5\t\t\n\tneg\t18,18\n"));
+    EXPECT_TRUE(Contains(s, "\tandi.\t18,16,7\t\t\n"));
     EXPECT_TRUE(Contains(s, "\tbl\t__mod\t# calculate mod\n"));
-    for (int v : {7, -7, 100003, 3}) {
+    // Pairs with both signs, a shift count past 31 and one below 0.
+    for (auto [v, w] : {std::pair{7, 2}, {-7, 3}, {100003, -5}, {3, 40}, {-1024, 9}}) {
         std::vector<int> want;
-        for (const ArithCase &a : cases) want.push_back(Reference(a, v));
-        EXPECT_EQ(BuildAndRun(s, std::to_string(v) + "\n"), Expected(want)) << "input " << v;
+        for (const ArithCase &a : cases) want.push_back(Reference(a, v, w));
+        EXPECT_EQ(BuildAndRun(s, std::to_string(v) + "\n" + std::to_string(w) + "\n"),
+                  Expected(want))
+            << "input " << v << " " << w << "\n" << s;
     }
 }
 
@@ -313,16 +330,22 @@ TEST(Backend, BranchesOnEveryOperandForm) {
     // Each case prints 1 when its branch is taken, else 0.
     struct Case {
         int op;
-        bool x_const;  // else the value read
+        char x;  // 'v' or 'w': a value read (r16, r17); 'c': the constant cx
         int cx;
-        bool y_const;
+        char y;
         int cy;
     };
     const std::vector<Case> cases = {
-        {zukBlt, false, 0, true, 5},      {zukBge, false, 0, true, 40000},
-        {zukBeq, false, 0, true, -32768}, {zukBgt, true, 5, false, 0},
-        {zukBle, true, 7, false, 0},      {zukBneq, false, 0, false, 0},
-        {zukBlt, true, 1, true, 2},       {zukBge, true, 1, true, 2},
+        {zukBlt, 'v', 0, 'c', 5},      {zukBge, 'v', 0, 'c', 40000},
+        {zukBeq, 'v', 0, 'c', -32768}, {zukBgt, 'c', 5, 'v', 0},
+        {zukBle, 'c', 7, 'v', 0},      {zukBneq, 'v', 0, 'v', 0},
+        {zukBlt, 'c', 1, 'c', 2},      {zukBge, 'c', 1, 'c', 2},
+        // Two different values, both ways round.
+        {zukBlt, 'v', 0, 'w', 0},      {zukBlt, 'w', 0, 'v', 0},
+        {zukBle, 'v', 0, 'w', 0},      {zukBle, 'w', 0, 'v', 0},
+        {zukBgt, 'v', 0, 'w', 0},      {zukBgt, 'w', 0, 'v', 0},
+        {zukBge, 'v', 0, 'w', 0},      {zukBge, 'w', 0, 'v', 0},
+        {zukBeq, 'v', 0, 'w', 0},      {zukBneq, 'w', 0, 'v', 0},
     };
     auto taken = [](int op, int a, int b) {
         switch (op) {
@@ -335,14 +358,16 @@ TEST(Backend, BranchesOnEveryOperandForm) {
         }
     };
     std::string s = Assembly([&] {
-        Block b = Proc("main", 1, 1);
+        Block b = Proc("main", 1, 2);
         Node v = I(b, zukRead, nullptr, nullptr, 0);
+        Node w = I(b, zukRead, nullptr, nullptr, 1);
+        auto operand = [&](char k, int c) { return k == 'c' ? K(c) : k == 'v' ? v : w; };
         for (const Case &c : cases) {
             // b compares; it falls through to "0" and branches to "1".
             Block no = NewBlock(blockThen, 1);
             Block yes = NewBlock(blockElse, 1);
             Block join = NewBlock(blockIfJoin, 1);
-            CondBr(b, c.op, c.x_const ? K(c.cx) : v, c.y_const ? K(c.cy) : v, yes);
+            CondBr(b, c.op, operand(c.x, c.cx), operand(c.y, c.cy), yes);
             b->fail = no;
             I(no, zukWrite, K(0));
             Br(no, join);
@@ -357,11 +382,15 @@ TEST(Backend, BranchesOnEveryOperandForm) {
     EXPECT_TRUE(Contains(s, "\tcmp\t0,16,13\t\t\n\tbge\tBB"));
     EXPECT_TRUE(Contains(s, "# Forcing branch due to blt 1 2\n"));
     EXPECT_TRUE(Contains(s, "\t# Uneccesary compare (bge 1 2) deleted!\n"));
-    for (int v : {5, 7, -32768, 40000}) {
+    for (auto [v, w] : {std::pair{5, 7}, {7, 5}, {-32768, 40000}, {40000, 40000}, {-1, 1}}) {
         std::vector<int> want;
-        for (const Case &c : cases)
-            want.push_back(taken(c.op, c.x_const ? c.cx : v, c.y_const ? c.cy : v));
-        EXPECT_EQ(BuildAndRun(s, std::to_string(v) + "\n"), Expected(want)) << "input " << v;
+        for (const Case &c : cases) {
+            auto value = [&](char k, int cst) { return k == 'c' ? cst : k == 'v' ? v : w; };
+            want.push_back(taken(c.op, value(c.x, c.cx), value(c.y, c.cy)));
+        }
+        EXPECT_EQ(BuildAndRun(s, std::to_string(v) + "\n" + std::to_string(w) + "\n"),
+                  Expected(want))
+            << "input " << v << " " << w << "\n" << s;
     }
 }
 

@@ -547,6 +547,24 @@ TEST(Memory, Stores) {
          "{And(x0,255) Move(#0,c1)}"},
         {"c = gc is one byte already", [=] { return store(Cv, GC); },
          "{Adda(^gc,GP) Load(#0):1 Move(#1,c1)}"},
+        // Only a one-byte load is already 0..255: a four-byte one is masked.
+        {"c = g, a long global", [=] { return store(Cv, G); },
+         "{Adda(^g,GP) Load(#0) And(#1,255) Move(#2,c1)}"},
+        {"c = s.a, an int field",
+         [=] {
+             Type st = StructOf({{"a", CSGintType}, {"f", CSGcharType}});
+             Node s = Aggregate("s", st), f = Field(st, "a");
+             Type ct = st;
+             return store(Cv, CSGField(&s, &f, 1, &ct));
+         },
+         "{Adda(^s,FP) Add(#0,a) Load(#1) And(#2,255) Move(#3,c1)}"},
+        {"c = a[x], an int element",
+         [=] {
+             Node a = Aggregate("a", ArrayOf(CSGintType, 4));
+             return store(Cv, Index(a, {X}, 1));
+         },
+         "Loading, size 4\n{Lshift(x0,2) Adda(^a,FP) Add(#0,#1) Load(#2) And(#3,255) "
+         "Move(#4,c1)}"},
         {"gc = x: the one-byte store reduces", [=] { return store(GC, X); },
          "Storing size 1\n{Adda(^gc,GP) Store(x0,#0):1}"},
         {"b[x] = 7, global char b[4]",

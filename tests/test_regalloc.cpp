@@ -994,6 +994,7 @@ TEST(RegallocPrograms, EndToEndPrograms) {
         }
         closedir(d);
     }
+    int checked = 0;
     for (const std::string &f : files) {
         std::ifstream in(f);
         std::stringstream text;
@@ -1003,8 +1004,10 @@ TEST(RegallocPrograms, EndToEndPrograms) {
             // Programs the compiler refuses are other tests' business.
             if (faults.rfind("status 1:", 0) == 0) continue;
             EXPECT_EQ(faults, "") << f << " -O" << level;
+            checked++;
         }
     }
+    EXPECT_GT(checked, 0) << "no programs in " << dir;
 }
 
 // Random programs of the accepted language: assignments, swaps, nested
@@ -1181,8 +1184,8 @@ TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
             if (a.faults.rfind("status 1:", 0) == 0) continue;  // refused
             Compiled b = CompileWith(src, level, nullptr);
             Compiled c = CompileWith(src, level, lists);
-            EXPECT_TRUE(a.assembly == b.assembly && a.assembly == c.assembly)
-                << "-O" << level << "\n" << src;
+            EXPECT_EQ(a.assembly, b.assembly) << "-O" << level << "\n" << src;
+            EXPECT_EQ(a.assembly, c.assembly) << "-O" << level << "\n" << src;
             compared++;
         }
     EXPECT_GT(compared, 80);

@@ -204,7 +204,10 @@ TEST(Robustness, TenMegabyteSource) {
     Outcome r = Radur(dir, {"-S", "big.c"});
     ExpectClean(r, "10 MB");
     EXPECT_EQ(r.status, 0) << r.out.substr(0, 2000);
-    EXPECT_NE(dir.read("big.s").find(last), std::string::npos);
+    const std::string assembly = dir.read("big.s");
+    EXPECT_NE(assembly.find(last), std::string::npos)
+        << "the last 3000 bytes of the assembly:\n"
+        << assembly.substr(assembly.size() > 3000 ? assembly.size() - 3000 : 0);
 }
 
 TEST(Robustness, OneMegabyteLine) {
@@ -324,7 +327,8 @@ TEST(Robustness, NamesAndStringsAtTheirLimits) {
         } else {
             ExpectClean(r, c.what);
             ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
-            EXPECT_NE(dir.read("lim.s").find(c.in_asm), std::string::npos) << c.what;
+            const std::string assembly = dir.read("lim.s");
+            EXPECT_NE(assembly.find(c.in_asm), std::string::npos) << c.what << "\n" << assembly;
         }
     }
 }

@@ -1,6 +1,7 @@
 // Values stored into char variables, elements and fields are reduced to
 // 0..255, whatever was computed: locals (in registers), globals, array
-// elements, fields, ReadLong targets.
+// elements, fields, ReadLong targets, and four-byte values loaded from a
+// global, a field or an element into a char kept in a register.
 char gc;
 char garr[4];
 long after = 1;
@@ -9,6 +10,8 @@ struct s {
   char c;
   long n;
 } gs;
+long gl;
+long gwide[2];
 
 int main() {
   char c;
@@ -59,6 +62,16 @@ int main() {
   WriteLong(gs.n);
   gs.c = gs.c + 200;
   WriteLong(gs.c);
+  WriteLine();
+  gl = 1000;
+  gs.n = 300;
+  gwide[1] = 0 - 2;
+  c = gl;
+  WriteLong(c);
+  d = gs.n;
+  WriteLong(d * 2);
+  c = gwide[1];
+  WriteLong(c + 1);
   WriteLine();
   ReadLong(c);
   WriteLong(c);
