@@ -370,7 +370,8 @@ int PowerOfTwo(int v) {
 }
 
 // x / 2^n and x % 2^n with C's rounding toward zero: negative dividends
-// are biased by 2^n - 1 before the arithmetic shift.
+// are biased by 2^n - 1 before the arithmetic shift.  At -O3 the back end
+// does better with srawi and addze, so the division stays one instruction.
 //   t = (x >> 31) & (2^n - 1);  q = (x + t) >> n;  r = ((x + t) & (2^n - 1)) - t
 Node DivPow2(Node x, int n, bool remainder) {
     int mask = static_cast<int>((1u << n) - 1);
@@ -502,7 +503,7 @@ Node CSGOp2(int op, Node *x, Node *y) {
                 *x = left;
             else if (v == -1)
                 *x = Emit(zukNeg, left, nullptr);
-            else if (n >= 1)
+            else if (n >= 1 && optimize_level < 3)
                 *x = DivPow2(left, n, false);
             else
                 *x = Emit(zukDiv, left, rc);
@@ -511,7 +512,7 @@ Node CSGOp2(int op, Node *x, Node *y) {
             if (v == 0) zukError("division by zero");
             if (v == 1)
                 *x = Const(0);
-            else if (n >= 1)
+            else if (n >= 1 && optimize_level < 3)
                 *x = DivPow2(left, n, true);
             else
                 *x = Emit(zukMod, left, rc);

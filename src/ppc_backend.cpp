@@ -47,6 +47,16 @@ int writelong_used, readlong_used, writeline_used, mod_used;
 int spill_regs;
 std::string current_fname;
 
+// -O3: the better instruction forms and the loop layout below.
+bool o3;
+
+// At -O3, the constant r13 holds since the last label, call or other write
+// of r13, so that a block loading the same constant again reuses it.
+bool r13_known;
+int r13_value;
+
+void Forget13() { r13_known = false; }
+
 // Bytes of argument words pushed for the call being written; every
 // r1-relative offset adds them until the call gives the space back.
 int pushed_bytes;
@@ -192,6 +202,41 @@ void Flush() {
     cond_branches = 0;
 }
 
+// Where the last line of `text` that is not a comment or blank starts, or
+// npos.
+size_t LastCodeLine() {
+    size_t end = text.size();
+    while (end > 0) {
+        size_t nl = end >= 2 ? text.rfind('\n', end - 2) : std::string::npos;
+        size_t start = nl == std::string::npos ? 0 : nl + 1;
+        size_t first = text.find_first_not_of('\t', start);
+        if (first < end && text[first] != '#' && text[first] != '\n') return start;
+        end = start;
+    }
+    return std::string::npos;
+}
+
+// Whether the code written last is an unconditional branch (`b` or the
+// end of a procedure), after which nothing falls through.
+bool EndsInJump() {
+    size_t line = LastCodeLine();
+    if (line == std::string::npos) return false;
+    return text.compare(line, 3, "\tb\t") == 0 || text.compare(line, 5, "\tblr\n") == 0;
+}
+
+// At -O3, drops a `b LABEL` written just before LABEL itself.
+void DropBranchTo(const std::string &label) {
+    if (!o3) return;
+    size_t line = LastCodeLine();
+    if (line == std::string::npos) return;
+    std::string jump = "\tb\t" + label;
+    if (text.compare(line, jump.size(), jump) != 0) return;
+    char after = line + jump.size() < text.size() ? text[line + jump.size()] : '\n';
+    if (after != '\t' && after != '\n' && after != ' ') return;
+    size_t end = text.find('\n', line);
+    text.erase(line, end - line + 1);
+}
+
 [[noreturn]] void Fail(const char *message) {
     Flush();
     fflush(out_file);
@@ -331,6 +376,16 @@ void zukPPCStoreSpill(Node n) {
 }
 
 void zukPPCLoadConst(int reg, int val) {
+    if (o3 && reg == 13) {
+        if (r13_known && r13_value == val) return;
+        r13_known = true;
+        r13_value = val;
+    }
+    if (o3 && (FitsSigned16(val) || (val & 0xFFFF) == 0)) {
+        if (FitsSigned16(val)) put("\tli\t%i,%i\n", reg, val);
+        else put("\tlis\t%i,%i\n", reg, (int)((unsigned)val >> 16));
+        return;
+    }
     if (val >= -32767 && val <= 32766) {
         put("\tli\t%i,%i\t\t# Move %i into r%i\n", reg, val, val, reg);
         return;
@@ -515,12 +570,99 @@ void ArithmeticImmediate(const char *regular, const char *immediate, int op,
     zukPPCStoreSpill(n);
 }
 
+// The run of ones of a mask that rlwinm takes (ones from bit mb to bit
+// me, counting from the most significant, possibly wrapping around).
+bool RotateMask(unsigned m, int *mb, int *me) {
+    if (m == 0 || m == ~0u) return false;
+    // A wrapping run is the complement of a plain run.
+    bool wrap = (m & 1) && (m >> 31);
+    unsigned run = wrap ? ~m : m;
+    unsigned low = run & -run;
+    if (((run + low) & run) != 0) return false;  // more than one run
+    int first = __builtin_clz(run), last = 31 - __builtin_ctz(run);
+    if (wrap) {
+        *mb = last + 1;
+        *me = first - 1;
+    } else {
+        *mb = first;
+        *me = last;
+    }
+    return true;
+}
+
+// -O3: R = X op K in the fewest instructions: the immediate forms take a
+// signed (addi, mulli) or unsigned (andi., ori, xori) low half and their
+// shifted twins (addis, andis., oris, xoris) the high half.
+void ArithmeticImmediateO3(int op, Node n, Node x, int k, bool field) {
+    int r = zukPPCGetReg(n, kResult);
+    int xr = Operand(x, kFirst);
+    unsigned u = (unsigned)k, lo = u & 0xFFFF, hi = u >> 16;
+    const char *tail = field ? "\t\t# Field offset\n" : "\n";
+    int mb, me;
+    switch (op) {
+    case zukAdd:
+    case zukAdda:
+    case zukSub: {
+        int a = op == zukSub ? Wrap(-(long long)k) : k;
+        if (FitsSigned16(a)) {
+            if (a == 0 && r == xr) return;  // no change
+            put("\taddi\t%i,%i,%i%s", r, xr, a, tail);
+        } else {
+            int ha, low;
+            SplitOffset(a, &ha, &low);
+            put("\taddis\t%i,%i,%i%s", r, xr, (int)(short)ha, low ? "\n" : tail);
+            if (low) put("\taddi\t%i,%i,%i%s", r, r, low, tail);
+        }
+        break;
+    }
+    case zukMul:
+        if (FitsSigned16(k)) {
+            put("\tmulli\t%i,%i,%i\n", r, xr, k);
+        } else {
+            zukPPCLoadConst(13, k);
+            put("\tmullw\t%i,%i,13\n", r, xr);
+        }
+        break;
+    case zukAnd:
+        if (hi == 0) put("\tandi.\t%i,%i,%u\n", r, xr, lo);
+        else if (lo == 0) put("\tandis.\t%i,%i,%u\n", r, xr, hi);
+        else if (RotateMask(u, &mb, &me)) put("\trlwinm\t%i,%i,0,%i,%i\n", r, xr, mb, me);
+        else {
+            zukPPCLoadConst(13, k);
+            put("\tand\t%i,%i,13\n", r, xr);
+        }
+        break;
+    default: {  // zukOr, zukXor
+        const char *name = op == zukOr ? "or" : "xor";
+        if (hi != 0) {
+            put("\t%sis\t%i,%i,%u\n", name, r, xr, hi);
+            xr = r;
+        }
+        if (lo != 0 || hi == 0) put("\t%si\t%i,%i,%u\n", name, r, xr, lo);
+        break;
+    }
+    }
+    zukPPCStoreSpill(n);
+}
+
 void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
     Node x = n->x, y = n->y;
     int op = n->op;
     int r = zukPPCGetReg(n, kResult);
     if (IsConst(x) && IsConst(y)) {
         zukPPCLoadConst(r, FoldArithmetic(op, x->val, y->val));
+        zukPPCStoreSpill(n);
+        return;
+    }
+    if (o3 && IsConst(x) && op == zukSub) {
+        // subfic computes K - Y, for a K of 16 bits.
+        int yr = Operand(y, kFirst);
+        if (FitsSigned16(x->val)) {
+            put("\tsubfic\t%i,%i,%i\n", r, yr, x->val);
+        } else {
+            zukPPCLoadConst(13, x->val);
+            put("\tsubf\t%i,%i,13\n", r, yr);
+        }
         zukPPCStoreSpill(n);
         return;
     }
@@ -535,6 +677,10 @@ void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
             return;
         }
         std::swap(x, y);  // the other operations commute
+    }
+    if (o3 && (IsConst(y) || (y && y->mode == CSGFld))) {
+        ArithmeticImmediateO3(op, n, x, y->val, y->mode == CSGFld);
+        return;
     }
     if (IsConst(y) || (y && y->mode == CSGFld)) {
         ArithmeticImmediate(regular, immediate, op, n, x, y->val,
@@ -554,14 +700,61 @@ void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
     zukPPCStoreSpill(n);
 }
 
+// The loop layout at -O3 moves a loop's test below its body: the test's
+// branch then goes back to the body when the condition holds.
+Node rotated_branch;
+Block rotated_target;
+
 void ConditionalBranch(const char *mnemonic, Block target) {
     text += '\x01';
     put("%s\tBB%i\n", mnemonic, target->num);
     cond_branches++;
 }
 
+// The branch for the operands swapped.
+const char *MirroredBranch(const std::string &mnemonic) {
+    if (mnemonic == "blt") return "bgt";
+    if (mnemonic == "bgt") return "blt";
+    if (mnemonic == "ble") return "bge";
+    if (mnemonic == "bge") return "ble";
+    return mnemonic == "beq" ? "beq" : "bne";
+}
+
+// -O3: the compare in its immediate form with the constant second (cmpwi,
+// or cmplwi for an equality test against 32768..65535).  `target` and the
+// sense are those of the branch as written: the loop layout turns a loop
+// head's branch around.
+void BranchO3(std::string mnemonic, Node n, Block target) {
+    Node x = n->x, y = n->y;
+    if (IsConst(x)) {
+        std::swap(x, y);
+        mnemonic = MirroredBranch(mnemonic);
+    }
+    int xr = Operand(x, kFirst);
+    bool equality = mnemonic == "beq" || mnemonic == "bne";
+    if (!IsConst(y)) {
+        put("\tcmpw\t%i,%i\n", xr, Operand(y, kSecond));
+    } else if (FitsSigned16(y->val)) {
+        put("\tcmpwi\t%i,%i\n", xr, y->val);
+    } else if (equality && y->val >= 0 && y->val <= 0xFFFF) {
+        put("\tcmplwi\t%i,%i\n", xr, y->val);
+    } else {
+        zukPPCLoadConst(13, y->val);
+        put("\tcmpw\t%i,13\n", xr);
+    }
+    ConditionalBranch(mnemonic.c_str(), target);
+}
+
 void zukPPCbranch(const char *mnemonic, Node n) {
     Node x = n->x, y = n->y;
+    if (o3 && !(IsConst(x) && IsConst(y))) {
+        if (!n->jump_target) Fail("Missing Jump Target!");
+        if (n == rotated_branch)
+            BranchO3(InvertedBranch(mnemonic), n, rotated_target);
+        else
+            BranchO3(mnemonic, n, n->jump_target);
+        return;
+    }
     if (IsConst(x) && IsConst(y)) {
         int a = x->val, b = y->val;
         bool taken = false;
@@ -630,9 +823,87 @@ void AddressForm(Node n) {
     zukPPCStoreSpill(n);
 }
 
+// n when |v| is 2^n with n >= 1, else 0.
+int PowerOfTwoMagnitude(int v) {
+    unsigned m = v < 0 ? 0u - (unsigned)v : (unsigned)v;
+    if (m < 2 || (m & (m - 1)) != 0) return 0;
+    return __builtin_ctz(m);
+}
+
+// -O3: X / K.  For K = +-2^n, srawi sets the carry exactly when X is
+// negative and bits were shifted out, so addze rounds toward zero; the two
+// must stay adjacent, since nearly every instruction may change the carry.
+void DivO3(Node n) {
+    Node x = n->x, y = n->y;
+    int r = zukPPCGetReg(n, kResult);
+    int xr = Operand(x, kFirst);  // a constant dividend lands in r9
+    int shift = IsConst(y) ? PowerOfTwoMagnitude(y->val) : 0;
+    if (shift) {
+        put("\tsrawi\t%i,%i,%i\n", r, xr, shift);
+        put("\taddze\t%i,%i\n", r, r);
+        if (y->val < 0) put("\tneg\t%i,%i\n", r, r);
+    } else if (IsConst(y)) {
+        zukPPCLoadConst(13, y->val);
+        put("\tdivw\t%i,%i,13\n", r, xr);
+    } else {
+        put("\tdivw\t%i,%i,%i\n", r, xr, Operand(y, kSecond));
+    }
+    zukPPCStoreSpill(n);
+}
+
+// -O3: X % K inline, so that the remainder needs no call: X - (X / K) * K
+// with the quotient in r12.  divw gives the same result for a zero divisor
+// and for INT_MIN / -1 as the library routine does.
+void ModO3(Node n) {
+    Node x = n->x, y = n->y;
+    int r = zukPPCGetReg(n, kResult);
+    int xr = Operand(x, kFirst);
+    int shift = IsConst(y) ? PowerOfTwoMagnitude(y->val) : 0;
+    if (shift) {
+        // The quotient by 2^n times 2^n; the sign of K does not matter.
+        put("\tsrawi\t12,%i,%i\n", xr, shift);
+        put("\taddze\t12,12\n");
+        put("\tslwi\t12,12,%i\n", shift);
+    } else if (IsConst(y)) {
+        zukPPCLoadConst(13, y->val);
+        put("\tdivw\t12,%i,13\n", xr);
+        if (FitsSigned16(y->val)) put("\tmulli\t12,12,%i\n", y->val);
+        else put("\tmullw\t12,12,13\n");
+    } else {
+        int yr = Operand(y, kSecond);
+        put("\tdivw\t12,%i,%i\n", xr, yr);
+        put("\tmullw\t12,12,%i\n", yr);
+    }
+    put("\tsubf\t%i,12,%i\n", r, xr);
+    zukPPCStoreSpill(n);
+}
+
+// -O3: shifts by a constant count as slwi and srawi.  The count is taken
+// modulo 64 as slw and sraw do: 32 and more shift everything out.
+void ShiftO3(Node n) {
+    Node x = n->x, y = n->y;
+    int r = zukPPCGetReg(n, kResult);
+    int xr = Operand(x, kFirst);
+    int count = y->val & 63;
+    bool left = n->op == zukLshift;
+    if (count >= 32) {
+        if (left) put("\tli\t%i,0\n", r);
+        else put("\tsrawi\t%i,%i,31\n", r, xr);
+    } else if (count == 0) {
+        if (r != xr) put("\tmr\t%i,%i\n", r, xr);
+    } else {
+        put("\t%s\t%i,%i,%i\n", left ? "slwi" : "srawi", r, xr, count);
+    }
+    zukPPCStoreSpill(n);
+}
+
 void Div(Node n) {
     Node x = n->x, y = n->y;
     int r = zukPPCGetReg(n, kResult);
+    if (o3 && !(IsConst(x) && IsConst(y))) {
+        DivO3(n);
+        return;
+    }
     if (IsConst(x) && IsConst(y)) {
         zukPPCLoadConst(r, FoldDiv(x->val, y->val));
     } else if (IsConst(y)) {
@@ -657,6 +928,10 @@ void Mod(Node n) {
         zukPPCStoreSpill(n);
         return;
     }
+    if (o3) {
+        ModO3(n);
+        return;
+    }
     if (IsConst(y)) zukPPCLoadConst(3, y->val);
     else zukPPCMoveReg(3, Operand(y, kFirst));
     if (IsConst(x)) zukPPCLoadConst(4, x->val);
@@ -670,6 +945,10 @@ void Mod(Node n) {
 void Shift(Node n, const char *mnemonic) {
     Node x = n->x, y = n->y;
     int r = zukPPCGetReg(n, kResult);
+    if (o3 && IsConst(y) && !IsConst(x)) {
+        ShiftO3(n);
+        return;
+    }
     if (IsConst(x) && IsConst(y)) {
         zukPPCLoadConst(r, FoldShift(n->op, x->val, y->val));
     } else if (IsConst(x)) {
@@ -766,6 +1045,7 @@ void EarlyReturn(Node n) {
 }
 
 void Return() {
+    DropBranchTo("__" + current_fname + "_end");
     put("\n");
     put("__%s_end:\n", current_fname.c_str());
     if (stack_local_size != 0) {
@@ -797,7 +1077,8 @@ void Return() {
 void ProgramEnd() {
     // Reaching the end of main without a return gives status 0, as in C;
     // a return branches to the label below with its value in r3.
-    put("\tli\t3,0\t\t# the end of main returns 0\n");
+    if (!o3 || !EndsInJump()) put("\tli\t3,0\t\t# the end of main returns 0\n");
+    DropBranchTo("__" + current_fname + "_end");
     put("__%s_end:\n", current_fname.c_str());
     put("\n\t#================================\n");
     put("\t# Exit\n");
@@ -875,7 +1156,12 @@ void Instruction(Node n) {
     }
     case zukStore:
         if (!n->x) break;  // a value-less marker store
-        if (IsConst(n->x)) {
+        if (IsConst(n->x) && o3) {
+            int yr = Operand(n->y, kFirst);  // may use r13 on the way
+            zukPPCLoadConst(13, n->x->val);
+            put("%s", SizedOp("\tstb", "\tsth", "\tstw", n->target_size));
+            put("\t13,0(%i)\n", yr);
+        } else if (IsConst(n->x)) {
             zukPPCLoadConst(13, n->x->val);
             int yr = Operand(n->y, kFirst);
             put("%s", SizedOp("\tstb", "\tsth", "\tstw", n->target_size));
@@ -924,6 +1210,14 @@ void Instruction(Node n) {
         break;
     case zukHCF: ProgramEnd(); break;
     default: put("\tEIEIO\n"); break;
+    }
+    // Calls, and the parameter words built in r13, leave r13 unknown.
+    switch (op) {
+    case zukParam: case zukBsr: case zukRead: case zukWrite: case zukWrl:
+    case zukEarlyRet: case zukRet: case zukHCF: case zukMod:
+        Forget13();
+        break;
+    default: break;
     }
 }
 
@@ -1103,7 +1397,51 @@ const char *KindName(int kind) {
     }
 }
 
+bool IsConditionalBranch(int op) { return op >= zukBeq && op <= zukBge; }
+
+Node LastLive(Block b) {
+    for (Node n = b->last; n; n = n->prev) {
+        if (!n->deleted) return n;
+        if (n == b->first) break;
+    }
+    return nullptr;
+}
+
+// A loop whose test moves below its body: blocks head .. test (the test
+// ends in the branch out of the loop, to exit) are written just before
+// exit, and the loop is entered by a branch to the head.  Each iteration
+// then runs one conditional branch and no unconditional one.
+struct RotatedLoop {
+    Block head, test, exit;
+};
+std::vector<RotatedLoop> rotated_loops;
+
+// The block ending the test of the loop headed by h (a few blocks when the
+// condition calls), or null when the loop keeps its layout.
+Block LoopTest(Block h) {
+    if (!o3 || h->kind != blockWhileHead) return nullptr;
+    Block b = h;
+    for (int k = 0; k < 8 && b; k++, b = b->link) {
+        if (k > 0 && b->kind == blockProc) return nullptr;
+        Node last = LastLive(b);
+        if (!last) continue;
+        if (IsConditionalBranch(last->op)) {
+            if (IsConst(last->x) && IsConst(last->y)) return nullptr;
+            Block body = b->link;
+            if (!last->jump_target || !body || body->kind == blockProc ||
+                last->jump_target == body)
+                return nullptr;
+            return b;
+        }
+        if (last->op == zukBr || last->op == zukRet || last->op == zukEarlyRet ||
+            last->op == zukHCF)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 void BlockHeader(Block b) {
+    DropBranchTo("BB" + std::to_string(b->num));
     put("# *** block %i", b->num);
     const char *captions[] = {"  fail ", "  branch ", "  rdom ", "  dsc ", "  next ", "  link "};
     Block targets[] = {b->fail, b->branch, b->rdom, b->dsc, b->next, b->link};
@@ -1113,6 +1451,7 @@ void BlockHeader(Block b) {
     }
     put("  Type: %s\n", KindName(b->kind));
     put("BB%i:\n", b->num);
+    Forget13();  // a label: reached from elsewhere too
 }
 
 // Writes text for `.asciz`: the bytes stay exactly the stored ones.
@@ -1148,6 +1487,35 @@ void InitialisedData(FILE *fff, Node v) {
         fprintf(fff, "%s: .int %i\n", AsmName(v->name).c_str(), value);
         if (size > 4) fprintf(fff, "\t.zero %i\n", size - 4);
     }
+}
+
+void WriteBlock(Block b) {
+    BlockHeader(b);
+    if (b->kind == blockProc) ProcedureHeader(b);
+    Forget13();
+    for (Node n = b->first; n; n = n->next) {
+        if (!n->deleted) Instruction(n);
+        if (n == b->last) break;
+    }
+}
+
+// Writes the test of the innermost rotated loop before `next` (null at the
+// end of its procedure): its branch goes back to the body while the
+// condition holds, else falls through to the exit.
+void RotatedTest(Block next) {
+    RotatedLoop loop = rotated_loops.back();
+    rotated_loops.pop_back();
+    if (!EndsInJump()) put("\tb\tBB%i\n", loop.exit->num);  // the body fell through to the exit
+    for (Block c = loop.head;; c = c->link) {
+        if (c == loop.test) {
+            rotated_branch = LastLive(c);
+            rotated_target = c->link;
+        }
+        WriteBlock(c);
+        if (c == loop.test) break;
+    }
+    rotated_branch = nullptr;
+    if (next != loop.exit) put("\tb\tBB%i\n", loop.exit->num);
 }
 
 }  // namespace
@@ -1302,6 +1670,10 @@ void zukDumpPPC(FILE *fff) {
     pushed_bytes = 0;
     spill_regs = 0;
     writelong_used = readlong_used = writeline_used = mod_used = 0;
+    o3 = optimize_level >= 3;
+    r13_known = false;
+    rotated_branch = nullptr;
+    rotated_target = nullptr;
     params_of.clear();
     aggregates_of_level.clear();
 
@@ -1326,15 +1698,23 @@ void zukDumpPPC(FILE *fff) {
         if (IsAggregate(n->type)) aggregates_of_level[n->lev].push_back(n);
     }
 
-    for (Block b = root_block; b; b = b->link) {
-        if (b->kind == blockProc) Flush();  // one procedure per buffer
-        BlockHeader(b);
-        if (b->kind == blockProc) ProcedureHeader(b);
-        for (Node n = b->first; n; n = n->next) {
-            if (!n->deleted) Instruction(n);
-            if (n == b->last) break;
+    rotated_loops.clear();
+    for (Block b = root_block; b;) {
+        if (b->kind == blockProc) {
+            while (!rotated_loops.empty()) RotatedTest(nullptr);
+            Flush();  // one procedure per buffer
         }
+        while (!rotated_loops.empty() && rotated_loops.back().exit == b) RotatedTest(b);
+        if (Block test = LoopTest(b)) {
+            if (!EndsInJump()) put("\tb\tBB%i\n", b->num);
+            rotated_loops.push_back({b, test, LastLive(test)->jump_target});
+            b = test->link;
+            continue;
+        }
+        WriteBlock(b);
+        b = b->link;
     }
+    while (!rotated_loops.empty()) RotatedTest(nullptr);
     Flush();
 
     fputs("\n\t#===================\n", fff);
