@@ -1,6 +1,6 @@
 // IR generation: the instruction list and the shared nodes instructions
 // refer to, operators with constant folding, memory access, procedures and
-// calls, and the pass pipeline that runs every stage after parsing.
+// calls.
 //
 // The parser calls these makers as it recognises each construct; there is
 // no tree.  Every maker appends to current_block through add_instruction,
@@ -15,17 +15,12 @@
 #include <cstring>
 
 #include "arena.h"
-#include "backends.h"
-#include "cse.h"
-#include "debug.h"
 #include "phi_functions.h"
-#include "register_allocate.h"
 #include "scanner.h"
 
 int optimize_level = 0;
 int output_options = 7;
 int debug_level = 0;
-cpu_info_type cpu_info = {zukPPC, 1, 4, 4};
 int entrypc;
 Node GP, FP;
 Node first_instruction;
@@ -798,74 +793,4 @@ void CSGIOCall(Node *x, Node *y) {
         Emit(zukWrl, nullptr, nullptr);
         break;
     }
-}
-
-// ---------------------------------------------------------------------
-// The pass pipeline
-// ---------------------------------------------------------------------
-
-namespace {
-
-// Writes one SSA listing when its bit is set, noting the file on the
-// progress line.
-void DumpListing(const char *name, const char *ext, int bit) {
-    if (!(output_options & bit)) return;
-    char fname[1024];
-    snprintf(fname, sizeof fname, "%s%s", name, ext);
-    FILE *f = fopen(fname, "w");
-    if (!f) return;
-    printf("  Wrote to file %s", fname);
-    zukDumpInstructions(f);
-    fclose(f);
-}
-
-}  // namespace
-
-// Everything after parsing, in order, down to "<name>.s".
-void IRGenerate(Node, const char *name) {
-    char fname[1024];
-    zukMakeStupidDominatorTree(root_block);
-    if (output_options & 0x20) {
-        snprintf(fname, sizeof fname, "%s.dot", name);
-        printf("DEBUG: Printing dominator tree to \"%s\"\n", fname);
-        FILE *f = fopen(fname, "w");
-        if (f) {
-            fprintf(f, "digraph dom_tree {\n");
-            zukPrintDominatorForest(f, root_block);
-            fprintf(f, "}\n");
-            fclose(f);
-        }
-    }
-    zukConnectBlocks();
-    if (optimize_level == 0) {
-        printf("OPTIMIZING: Optimizations are disabled.\n");
-    } else if (optimize_level >= 2) {
-        anchor_type anchor{};
-        zukForgetUses();  // operands were renamed by hand while parsing
-        zukEliminateCommonSubexpressions(anchor, root_block);
-    }
-    zukRemoveFakeStores();
-    zukRecalculateUse();
-    zukAddStupidLineNumbers();
-
-    printf("COMPILING: Initial SSA completed.");
-    DumpListing(name, ".ssa", 0x10);
-    printf("\n");
-    printf("COMPILING: Removing phi functions...\n");
-    zukRemoveFreakingPhiFunctions(root_block);
-    printf("COMPILING: Final SSA completed.");
-    DumpListing(name, ".ssa2", 0x08);
-    printf("\n");
-
-    printf("COMPILING: Allocating Registers...\n");
-    zukRegisterAllocateAll(root_block);
-    printf("COMPILING: Generating Assembly...\n");
-    snprintf(fname, sizeof fname, "%s.s", name);
-    FILE *f = fopen(fname, "w");
-    if (!f) {
-        printf("Could not open %s for writing\n", fname);
-        exit(1);
-    }
-    zukDumpPPC(f);
-    fclose(f);
 }

@@ -1,5 +1,5 @@
 // Instructions, shared nodes, operators, memory access, procedures and
-// calls, and the pass pipeline.
+// calls.
 #pragma once
 
 #include "globals.h"
@@ -37,9 +37,6 @@ void CSGReturn(Node *x);
 void CSGParameter(Node *x, Type ftyp, int cls);
 void CSGCall(Node *x);
 void CSGIOCall(Node *x, Node *y);
-
-// The pass pipeline: everything after parsing, down to "<name>.s".
-void IRGenerate(Node root, const char *name);
 
 // Prepares the operand in the slot as a value: a constant becomes its
 // normalised constant node, a global scalar variable is loaded (with its

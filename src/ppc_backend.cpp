@@ -25,6 +25,9 @@
 #include "globals.h"
 #include "scanner.h"
 
+// The target the driver chose; only 32-bit PowerPC exists.
+cpu_info_type cpu_info = {zukPPC, 1, 4, 4};
+
 namespace {
 
 // Roles in which an instruction names a node; a spilled node is named r8

@@ -23,6 +23,7 @@
 #include "globals.h"
 #include "ir_generator.h"
 #include "parser.h"
+#include "pipeline.h"
 #include "scanner.h"
 
 #ifndef RADUR_TOOL_DIR

@@ -19,6 +19,7 @@
 #include "globals.h"
 #include "ir_generator.h"
 #include "parser.h"
+#include "pipeline.h"
 #include "register_allocate.h"
 #include "scanner.h"
 #include "test_util.h"

@@ -1,0 +1,142 @@
+// The pass pipeline: the stages between the parsed program and the
+// assembly file, in order, each with what it requires of the IR, what it
+// keeps and what it breaks.
+//
+// Requires: the parser's finished block chain from root_block, with its
+// rdom, fail and branch links, instruction lists and closed phi functions.
+#include "pipeline.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "backends.h"
+#include "block.h"
+#include "cse.h"
+#include "debug.h"
+#include "ir_generator.h"
+#include "phi_functions.h"
+#include "register_allocate.h"
+
+void (*pipeline_hook)(const char *stage);
+
+namespace {
+
+// Writes one SSA listing when its bit is set, noting the file on the
+// progress line.
+void DumpListing(const char *name, const char *ext, int bit) {
+    if (!(output_options & bit)) return;
+    char fname[1024];
+    snprintf(fname, sizeof fname, "%s%s", name, ext);
+    FILE *f = fopen(fname, "w");
+    if (!f) return;
+    printf("  Wrote to file %s", fname);
+    zukDumpInstructions(f);
+    fclose(f);
+}
+
+// Requires rdom on every block but the first.  Adds the child lists
+// (dsc/next); changes nothing else.  The graph shows the parser's block
+// numbers: numbering comes later.
+void DominatorTree(const char *name) {
+    zukMakeStupidDominatorTree(root_block);
+    if (!(output_options & 0x20)) return;
+    char fname[1024];
+    snprintf(fname, sizeof fname, "%s.dot", name);
+    printf("DEBUG: Printing dominator tree to \"%s\"\n", fname);
+    FILE *f = fopen(fname, "w");
+    if (!f) return;
+    fprintf(f, "digraph dom_tree {\n");
+    zukPrintDominatorForest(f, root_block);
+    fprintf(f, "}\n");
+    fclose(f);
+}
+
+// Requires fail/branch as the parser set them.  Adds a zukBr wherever the
+// only successor is not the next block, so from here on the instructions
+// say where control goes.
+void BlockEnds(const char *) { zukConnectBlocks(); }
+
+// Requires the dominator tree and the fake stores (the kill markers).
+// Keeps SSA form and every list's shape; marks recomputations deleted and
+// redirects their users.
+void CommonSubexpressions(const char *) {
+    if (optimize_level == 0) {
+        printf("OPTIMIZING: Optimizations are disabled.\n");
+    } else if (optimize_level >= 2) {
+        anchor_type anchor{};
+        zukForgetUses();  // operands were renamed by hand while parsing
+        zukEliminateCommonSubexpressions(anchor, root_block);
+    }
+}
+
+// Unlinks the value-less stores: nothing after this stage reads them.
+void FakeStores(const char *) { zukRemoveFakeStores(); }
+
+// Requires the final instruction lists before phi removal.  Sets use,
+// xLastUse and yLastUse of every instruction.
+void UseFields(const char *) { zukRecalculateUse(); }
+
+// The only numbering of blocks and instructions; what is added later
+// keeps line number 0.  Then the listing before phi removal.
+void Numbering(const char *name) {
+    zukAddStupidLineNumbers();
+    printf("COMPILING: Initial SSA completed.");
+    DumpListing(name, ".ssa", 0x10);
+    printf("\n");
+}
+
+// Requires the dominator tree and the block ends.  Breaks SSA form: each
+// phi becomes a move into its version at the end of both predecessors,
+// and is marked deleted.
+void LeavingSSA(const char *name) {
+    printf("COMPILING: Removing phi functions...\n");
+    zukRemoveFreakingPhiFunctions(root_block);
+    printf("COMPILING: Final SSA completed.");
+    DumpListing(name, ".ssa2", 0x08);
+    printf("\n");
+}
+
+// Requires no live phi and the numbering.  Sets reg on every value and
+// regs_used on every procedure's entry block; the lists stay as they are.
+void RegisterAllocation(const char *) {
+    printf("COMPILING: Allocating Registers...\n");
+    zukRegisterAllocateAll(root_block);
+}
+
+// Requires the registers.  Writes "<name>.s".
+void Assembly(const char *name) {
+    printf("COMPILING: Generating Assembly...\n");
+    char fname[1024];
+    snprintf(fname, sizeof fname, "%s.s", name);
+    FILE *f = fopen(fname, "w");
+    if (!f) {
+        printf("Could not open %s for writing\n", fname);
+        exit(1);
+    }
+    zukDumpPPC(f);
+    fclose(f);
+}
+
+const PipelineStage stages[] = {
+    {"dominator tree", 0, DominatorTree},
+    {"block ends", 0, BlockEnds},
+    {"common subexpressions", 0, CommonSubexpressions},
+    {"fake stores", 0, FakeStores},
+    {"use fields", 0, UseFields},
+    {"numbering", 0, Numbering},
+    {"leaving SSA", 0, LeavingSSA},
+    {"register allocation", 0, RegisterAllocation},
+    {"assembly", 0, Assembly},
+};
+
+}  // namespace
+
+std::span<const PipelineStage> PipelineStages() { return stages; }
+
+void IRGenerate(Node, const char *name) {
+    for (const PipelineStage &stage : stages) {
+        if (optimize_level < stage.min_level) continue;
+        stage.run(name);
+        if (pipeline_hook) pipeline_hook(stage.name);
+    }
+}

@@ -1,0 +1,26 @@
+// The pass pipeline: every stage after parsing, down to "<name>.s".
+#pragma once
+
+#include <span>
+
+#include "globals.h"
+
+// Runs the stages in order on what the parser left; root (the symbol
+// list) is not used, every stage starts from root_block.  name is the
+// output's base name.
+void IRGenerate(Node root, const char *name);
+
+// One stage: its function gets the output's base name (for the files it
+// may write) and prints its own progress lines.
+struct PipelineStage {
+    const char *name;           // how IR-check messages and hooks name it
+    int min_level;              // runs at this -O level and above
+    void (*run)(const char *name);
+};
+
+// The stages in the order IRGenerate runs them.
+std::span<const PipelineStage> PipelineStages();
+
+// When set, called after every stage that ran, with the stage's name:
+// tests break the IR here, a dump may snapshot it.
+extern void (*pipeline_hook)(const char *stage);
