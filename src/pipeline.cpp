@@ -15,6 +15,7 @@
 #include "debug.h"
 #include "ir_generator.h"
 #include "phi_functions.h"
+#include "regalloc_o3.h"
 #include "register_allocate.h"
 
 void (*pipeline_hook)(const char *stage);
@@ -98,9 +99,12 @@ void LeavingSSA(const char *name) {
 
 // Requires no live phi and the numbering.  Sets reg on every value and
 // regs_used on every procedure's entry block; the lists stay as they are.
+// At -O3 the colours are registers, from the allocator with coalescing,
+// and values nothing needs get none.
 void RegisterAllocation(const char *) {
     printf("COMPILING: Allocating Registers...\n");
-    zukRegisterAllocateAll(root_block);
+    if (optimize_level >= 3) zukAllocateRegistersO3(root_block);
+    else zukRegisterAllocateAll(root_block);
 }
 
 // Requires the registers.  Writes "<name>.s".

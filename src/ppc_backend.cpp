@@ -23,6 +23,7 @@
 
 #include "backends.h"
 #include "globals.h"
+#include "regalloc_o3.h"
 #include "scanner.h"
 
 // The target the driver chose; only 32-bit PowerPC exists.
@@ -63,6 +64,14 @@ void Forget13() { r13_known = false; }
 // Bytes of argument words pushed for the call being written; every
 // r1-relative offset adds them until the call gives the space back.
 int pushed_bytes;
+
+// The frame of the procedure being written at -O3: only the callee-saved
+// registers it writes are saved, the link register only when it calls,
+// and a procedure needing neither (nor stack) has no frame at all.
+bool o3_frame;       // this procedure uses the -O3 frame
+unsigned o3_saved;   // callee-saved registers stored in the save area
+bool o3_link;        // the link register is stored at 0(r1)
+int o3_save_area;    // bytes of the save area
 
 FILE *out_file;
 std::string text;       // the procedure being written
@@ -401,6 +410,12 @@ void zukPPCLoadConst(int reg, int val) {
 
 void zukPPCMoveReg(int dest, int src) {
     put("\tmr\t%i,%i\t\t# Move r%i -> r%i\n", dest, src, src, dest);
+}
+
+// Below -O3 the two never coincide (values live in r16..r30); at -O3 the
+// allocator puts values straight into the registers they are copied to.
+void MoveUnlessSame(int dest, int src) {
+    if (dest != src) zukPPCMoveReg(dest, src);
 }
 
 void zukPPCPrintReg(Node n) {
@@ -936,11 +951,11 @@ void Mod(Node n) {
         return;
     }
     if (IsConst(y)) zukPPCLoadConst(3, y->val);
-    else zukPPCMoveReg(3, Operand(y, kFirst));
+    else MoveUnlessSame(3, Operand(y, kFirst));
     if (IsConst(x)) zukPPCLoadConst(4, x->val);
-    else zukPPCMoveReg(4, Operand(x, kFirst));
+    else MoveUnlessSame(4, Operand(x, kFirst));
     put("\tbl\t__mod\t# calculate mod\n");
-    zukPPCMoveReg(r, 3);
+    MoveUnlessSame(r, 3);
     zukPPCStoreSpill(n);
     mod_used++;
 }
@@ -1016,8 +1031,10 @@ void Param(Node n) {
         AddressOfVar(t, x);  // an array or struct passes its address
     } else {
         int g = Operand(x, kFirst);
-        put("\tmr\t%i,%i\t# load r%i into parameter %i", t, g, g, param_num);
-        put("\n");
+        if (g != t) {
+            put("\tmr\t%i,%i\t# load r%i into parameter %i", t, g, g, param_num);
+            put("\n");
+        }
     }
     if (param_num > 4) put("\tstw\t%i,%i(%i)\n", 13, 0, 1);
     param_num++;
@@ -1030,11 +1047,11 @@ void Call(Node n) {
     // Only words actually pushed (arguments 6 and up) are given back.
     if (param_num > 5) StackAdjust(false, 4 * (param_num - 5), "\t\t# Free space on stack\n");
     pushed_bytes = 0;
-    if (n->reg >= 0) {
+    if (n->reg >= 0 && zukPPCGetReg(n, kResult) != 3) {
         put("\tmr\t%i,3\t\t", zukPPCGetReg(n, kResult));
         put("# Copy in result from function\n");
-        zukPPCStoreSpill(n);
     }
+    if (n->reg >= 0) zukPPCStoreSpill(n);
     param_num = 0;
 }
 
@@ -1042,13 +1059,22 @@ void EarlyReturn(Node n) {
     Node x = n->x;
     if (x) {
         if (IsConst(x)) zukPPCLoadConst(3, x->val);
-        else zukPPCMoveReg(3, Operand(x, kFirst));
+        else MoveUnlessSame(3, Operand(x, kFirst));
     }
-    put("\tb\t__%s_end\t# Early return\n", current_fname.c_str());
+    if (o3_frame && o3_save_area == 0 && stack_local_size == 0 && spill_regs == 0)
+        put("\tblr\t\t\t# Early return (no frame)\n");
+    else
+        put("\tb\t__%s_end\t# Early return\n", current_fname.c_str());
 }
+
+void ReturnO3();
 
 void Return() {
     DropBranchTo("__" + current_fname + "_end");
+    if (o3_frame) {
+        ReturnO3();
+        return;
+    }
     put("\n");
     put("__%s_end:\n", current_fname.c_str());
     if (stack_local_size != 0) {
@@ -1196,14 +1222,14 @@ void Instruction(Node n) {
     case zukRead:
         put("\tbl\tread_long\t# Read int from stdin\n");
         if (n->reg >= 0) {
-            zukPPCMoveReg(zukPPCGetReg(n, kResult), 3);
+            MoveUnlessSame(zukPPCGetReg(n, kResult), 3);
             zukPPCStoreSpill(n);
         }
         readlong_used++;
         break;
     case zukWrite:
         if (IsConst(n->x)) zukPPCLoadConst(3, n->x->val);
-        else zukPPCMoveReg(3, Operand(n->x, kFirst));
+        else MoveUnlessSame(3, Operand(n->x, kFirst));
         put("\tbl\twrite_long\t# Print to stdout\n");
         writelong_used++;
         break;
@@ -1296,6 +1322,134 @@ void CopyInitialBytes(Node v) {
     }
 }
 
+// --- Frames at -O3 -------------------------------------------------------
+
+// Whether the code of instruction n ends in a call (bl), which overwrites
+// the link register.
+bool EmitsCall(Node n) {
+    switch (n->op) {
+    case zukBsr: case zukRead: case zukWrite: case zukWrl:
+        return true;
+    default:  // the remainder is computed inline at -O3
+        return false;
+    }
+}
+
+bool CallsAnything(Block entry) {
+    for (Block b = entry; b && (b == entry || b->kind != blockProc); b = b->link)
+        for (Node n = b->first; n; n = n->next) {
+            if (!n->deleted && EmitsCall(n)) return true;
+            if (n == b->last) break;
+        }
+    return false;
+}
+
+// The save area: the link register at 0 when the procedure calls, then
+// the callee-saved registers it writes, in increasing order.
+void SaveAreaO3(Block b, const std::vector<Node> &params) {
+    for (size_t p = 0; p < params.size(); p++)
+        put("# Parameter %i = %s\n", (int)p, ParamName(params[p]));
+    stack_local_size = 0;  // each procedure's locals start at its own frame
+    o3_saved = zukO3SavedRegisters(b);
+    o3_link = CallsAnything(b);
+    o3_save_area = (o3_link ? 4 : 0) + 4 * __builtin_popcount(o3_saved);
+    if (o3_save_area == 0) return;
+    put("\taddi\t1,1,-%i\t\t# Allocate space on stack\n", o3_save_area);
+    if (o3_link) {
+        put("\tmflr\t0\t\t# Move link register into r0\n");
+        put("\tstw\t0,0(1)\t\t# Store link register onto stack\n");
+    }
+    int offset = o3_link ? 4 : 0;
+    for (int reg = 0; reg < 32; reg++) {
+        if (!(o3_saved & (1u << reg))) continue;
+        put("\tstw\t%i,%i(1)\t\t#\n", reg, offset);
+        offset += 4;
+    }
+}
+
+// Moves registers as if all at once: a move waits while another still
+// reads its destination; a cycle is broken through r0.
+void ParallelMoves(std::vector<std::pair<int, int>> moves) {  // (dest, src)
+    while (!moves.empty()) {
+        size_t ready = moves.size();
+        for (size_t i = 0; i < moves.size() && ready == moves.size(); i++) {
+            bool read = false;
+            for (size_t j = 0; j < moves.size(); j++)
+                if (j != i && moves[j].second == moves[i].first) read = true;
+            if (!read) ready = i;
+        }
+        if (ready == moves.size()) {
+            int d = moves[0].first;
+            zukPPCMoveReg(0, d);
+            for (auto &m : moves)
+                if (m.second == d) m.second = 0;
+            ready = 0;
+        }
+        zukPPCMoveReg(moves[ready].first, moves[ready].second);
+        moves.erase(moves.begin() + ready);
+    }
+}
+
+// Parameters into their places once the whole frame exists: spilled ones
+// from r3..r7 first, then the register moves, then the words the caller
+// pushed, which lie above the frame.
+void ParametersO3(const std::vector<Node> &params) {
+    int num_params = (int)params.size();
+    int frame = o3_save_area + 4 * spill_regs + stack_local_size;
+    put("\t\t# Move %i params into proper registers\n", num_params);
+    std::vector<std::pair<int, int>> moves;
+    for (int p = 0; p < num_params && p <= 4; p++) {
+        Node param = params[p];
+        if (param->reg < 0) continue;
+        if (param->reg >= reg_count)
+            MemAccess("stw", p + 3, 1, SpillOffset(param), 12, "\n");
+        else if (param->reg != p + 3)
+            moves.push_back({param->reg, p + 3});
+    }
+    ParallelMoves(moves);
+    for (int p = 5; p < num_params; p++) {
+        Node param = params[p];
+        if (param->reg < 0) continue;
+        char tail[64];
+        snprintf(tail, sizeof tail, "\t# %s\n", ParamName(param));
+        int at = 4 * (num_params - p - 1) + frame;
+        MemAccess("lwz", zukPPCGetReg(param, kResult), 1, at, 12, tail);
+        zukPPCStoreSpill(param);
+    }
+    put("\n");
+    param_num = 0;
+}
+
+void ReturnO3() {
+    put("\n");
+    put("__%s_end:\n", current_fname.c_str());
+    if (stack_local_size != 0) {
+        char tail[96];
+        snprintf(tail, sizeof tail, "\t\t# Restoring %i bytes used by local vars\n",
+                 stack_local_size);
+        StackAdjust(false, stack_local_size, tail);
+        stack_local_size = 0;
+    }
+    if (spill_regs != 0) {
+        char tail[64];
+        snprintf(tail, sizeof tail, "\t\t# Free %i reg spill\n", spill_regs);
+        StackAdjust(false, 4 * spill_regs, tail);
+        spill_regs = 0;
+    }
+    if (o3_link) {
+        put("\tlwz\t0,0(1)\t\t# Restore link register from stack\n");
+        put("\tmtlr\t0\t\t# Move r0 into link register\n");
+    }
+    int offset = o3_link ? 4 : 0;
+    for (int reg = 0; reg < 32; reg++) {
+        if (!(o3_saved & (1u << reg))) continue;
+        put("\tlwz\t%i,%i(1)\t\t#\n", reg, offset);
+        offset += 4;
+    }
+    if (o3_save_area) put("\taddi\t1,1,%i\t\t# Restore stack\n", o3_save_area);
+    put("\tblr\n\n");
+}
+
 void ProcedureHeader(Block b) {
     Node proc = b->vars;
     const char *name = proc ? proc->name : "";
@@ -1311,8 +1465,11 @@ void ProcedureHeader(Block b) {
     const std::vector<Node> &params = found == params_of.end() ? kNone : found->second;
     int num_params = (int)params.size();
 
+    o3_frame = optimize_level >= 3 && !b->entry;
     if (b->entry) {
         ProgramStart();
+    } else if (o3_frame) {
+        SaveAreaO3(b, params);
     } else {
         for (int p = 0; p < num_params; p++)
             put("# Parameter %i = %s\n", p, ParamName(params[p]));
@@ -1349,7 +1506,9 @@ void ProcedureHeader(Block b) {
     current_fname = "BB" + std::to_string(b->num);
     put("# Registers used by this proc: %i, Regs available: %i\n", b->regs_used,
         reg_count);
-    if (b->regs_used >= reg_count) {
+    if (optimize_level >= 3 && b->regs_used <= reg_count) {
+        spill_regs = 0;
+    } else if (b->regs_used >= reg_count) {
         spill_regs = b->regs_used - reg_count;
         char tail[64];
         snprintf(tail, sizeof tail, "\t\t# Allocate room for %i reg spill\n", spill_regs);
@@ -1366,7 +1525,8 @@ void ProcedureHeader(Block b) {
             long long size = IsInitialisedLocal(v) ? InitialisedFootprint(v)
                                                    : v->type->size;
             // Frame offsets are 32-bit: refuse a frame they cannot span.
-            if (stack_local_size + size + 4LL * spill_regs + kSaveArea > 0x7fffffffLL)
+            if (stack_local_size + size + 4LL * spill_regs + kSaveArea +
+                    (o3_frame ? o3_save_area : 0) > 0x7fffffffLL)
                 zukError("Local arrays and structs of a procedure need more than 2 GB");
             stack_local_size += static_cast<int>(size);
         }
@@ -1378,10 +1538,12 @@ void ProcedureHeader(Block b) {
         StackAdjust(true, stack_local_size, tail);
     }
 
-    if (!b->entry) SpilledParameters(params);
+    if (!b->entry && !o3_frame) SpilledParameters(params);
     if (locals != aggregates_of_level.end())
         for (Node v : locals->second)
             if (IsInitialisedLocal(v)) CopyInitialBytes(v);
+    // At -O3 parameters may live in r8, which the copies above use.
+    if (o3_frame) ParametersO3(params);
 }
 
 const char *KindName(int kind) {
@@ -1681,8 +1843,14 @@ void zukDumpPPC(FILE *fff) {
     aggregates_of_level.clear();
 
     reg_count = 0;
-    for (int bit = 0; bit < 32; bit++)
-        if (kRegMask & (1u << bit)) reg_table[reg_count++] = bit;
+    if (optimize_level >= 3) {
+        // Colours are register numbers; from kO3SpillBase up, spill slots.
+        for (int r = 0; r < kO3SpillBase; r++) reg_table[reg_count++] = r;
+    } else {
+        for (int bit = 0; bit < 32; bit++)
+            if (kRegMask & (1u << bit)) reg_table[reg_count++] = bit;
+    }
+    o3_frame = false;
 
     // One walk over the symbol list: offsets of the uninitialised globals,
     // and the parameters and frame variables of every procedure.

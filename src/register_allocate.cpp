@@ -996,48 +996,51 @@ int count_values(Block first, Block last) {
 
 }  // namespace
 
+void zukRegisterAllocateProcedure(Block t, Block e) {
+    int estimate = count_values(t, e);
+    set_type *live = new_set(1);
+    liveset_type *matrix = new_liveset((estimate + 31) / 32);
+    int count = 0;
+    allocator_depth = 0;
+    numbered.clear();
+    walk_work = 0;
+    zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
+    if (liveness_hook) {
+        numbered.resize(count > 0 ? count : 1);
+        liveness_hook(t, e, matrix, count, numbered.data());
+    }
+
+    int *reg_assign =
+        static_cast<int *>(malloc(sizeof(int) * (count ? count : 1)));
+    if (!reg_assign) zukError("Big Calloc\n");
+    for (int i = 0; i < count; i++) reg_assign[i] = -1;
+    printf("COMPILING: Coloring %i registers\n", count);
+    zukColorMeStupid(&matrix, reg_assign, count);
+
+    int most = -1;
+    for (int i = 0; i < count; i++) {
+        if (reg_assign[i] == -1) reg_assign[i] = 0;
+        if (reg_assign[i] > most) most = reg_assign[i];
+    }
+    // Every node numbered in this walk, and only those, takes its
+    // colour: the same nodes as a scan of the blocks and the symbol
+    // list would find, without walking the whole program each time.
+    for (size_t i = 0; i < numbered.size() && i < (size_t)count; i++)
+        if (numbered[i]) numbered[i]->reg = reg_assign[i];
+    t->regs_used = count ? most + 1 : 0;
+
+    free(reg_assign);
+    free_liveset(matrix);
+    free_set(live);
+    numbered.clear();
+}
+
 void zukRegisterAllocateAll(Block root) {
     for (Block t = root; t; t = t->link) {
         if (t->kind != blockProc) continue;
         Block e = t;
         while (e->link && e->link->kind != blockProc) e = e->link;
-
-        int estimate = count_values(t, e);
-        set_type *live = new_set(1);
-        liveset_type *matrix = new_liveset((estimate + 31) / 32);
-        int count = 0;
-        allocator_depth = 0;
-        numbered.clear();
-        walk_work = 0;
-        zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
-        if (liveness_hook) {
-            numbered.resize(count > 0 ? count : 1);
-            liveness_hook(t, e, matrix, count, numbered.data());
-        }
-
-        int *reg_assign =
-            static_cast<int *>(malloc(sizeof(int) * (count ? count : 1)));
-        if (!reg_assign) zukError("Big Calloc\n");
-        for (int i = 0; i < count; i++) reg_assign[i] = -1;
-        printf("COMPILING: Coloring %i registers\n", count);
-        zukColorMeStupid(&matrix, reg_assign, count);
-
-        int most = -1;
-        for (int i = 0; i < count; i++) {
-            if (reg_assign[i] == -1) reg_assign[i] = 0;
-            if (reg_assign[i] > most) most = reg_assign[i];
-        }
-        // Every node numbered in this walk, and only those, takes its
-        // colour: the same nodes as a scan of the blocks and the symbol
-        // list would find, without walking the whole program each time.
-        for (size_t i = 0; i < numbered.size() && i < (size_t)count; i++)
-            if (numbered[i]) numbered[i]->reg = reg_assign[i];
-        t->regs_used = count ? most + 1 : 0;
-
-        free(reg_assign);
-        free_liveset(matrix);
-        free_set(live);
-        numbered.clear();
+        zukRegisterAllocateProcedure(t, e);
         t = e;
     }
 }

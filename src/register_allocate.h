@@ -33,6 +33,8 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
                                  set_type **current_set,
                                  liveset_type **liveset, int *max);
 void zukRegisterAllocateAll(Block root);
+// The same for the one procedure whose blocks run from t to e in layout.
+void zukRegisterAllocateProcedure(Block t, Block e);
 void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets);
 
 // Makers and releasers for the two structures (zero-filled; `words` is

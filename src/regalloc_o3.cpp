@@ -1,0 +1,688 @@
+// The -O3 register allocator.
+//
+// Requires: phi functions removed (their moves at the ends of the
+// predecessors), blocks in layout order, branch targets set.  Works on the
+// instructions as the back end will write them: liveness by backward
+// dataflow over the real control flow (branches, fall-through, returns),
+// an interference graph whose first 32 nodes are the registers
+// themselves, conservative (Briggs/George) coalescing of every copy the
+// code makes (phi moves, arguments, results, return values), then
+// simplify/select colouring.  Values not live across a call may take the
+// volatile registers; the calls and runtime routines clobber those.
+//
+// Keeps: the instructions.  Leaves `reg` = a register number on every
+// value that is needed, -1 on the rest (dead computations, copies and phi
+// versions nothing reads), which the back end leaves out.  A procedure
+// that does not fit the registers falls back to the plain allocator.
+#include "regalloc_o3.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "register_allocate.h"
+
+namespace {
+
+using Bits = std::vector<uint64_t>;
+
+const int kRegs = 32;  // node ids 0..31 are the registers
+// Registers handed out, in the order tried: the volatile ones first (no
+// save needed), then the callee-saved ones.  r0 (not a base register),
+// r9, r10, r12 and r13 are the back end's scratch, r1 the stack, r2 the
+// system's, r14 the base of the globals.
+const int kOrder[] = {3,  4,  5,  6,  7,  8,  11, 31, 30, 29, 28, 27,
+                      26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15};
+const int kColours = sizeof kOrder / sizeof kOrder[0];
+const unsigned kVolatile = 0x3FF9u;  // r0, r3..r13
+const unsigned kCalleeSaved = 0xFFFF8000u;  // r15..r31
+
+// Beyond these the graph would take too much memory: the plain
+// allocator, which has sparse forms, takes the procedure.
+const int kMaxNodes = 12000;
+const long long kMaxLiveWords = 1LL << 24;
+
+std::unordered_map<Block, unsigned> saved_of;
+std::unordered_set<Node> shared_vars;  // variables addressed, never held
+
+bool ValueOnly(int op) {
+    switch (op) {
+    case zukNeg: case zukAdd: case zukSub: case zukMul: case zukDiv:
+    case zukMod: case zukAdda: case zukLshift: case zukRshift: case zukAnd:
+    case zukOr: case zukXor: case zukNot: case zukBoolnot: case zukLoad:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool OneOperand(int op) {
+    return op == zukNeg || op == zukNot || op == zukBoolnot ||
+           op == zukLoad || op == zukParam || op == zukEarlyRet ||
+           op == zukWrite;
+}
+
+bool TwoOperands(int op) {
+    return (op >= zukAdd && op <= zukXor) || op == zukStore ||
+           op == zukMove || (op >= zukBeq && op <= zukBge);
+}
+
+bool IsCondBranch(int op) { return op >= zukBeq && op <= zukBge; }
+
+// A global, or an array or struct addressed where it lives: the back end
+// reaches it through its address, so it never needs a register.
+bool IsSharedVar(Node o) {
+    if (o->mode != CSGVar || o->master != o || o->parameter) return false;
+    return o->lev == 0 ||
+           (o->type && (o->type->form == CSGArray || o->type->form == CSGStruct));
+}
+
+bool IsValue(Node o) {
+    if (!o) return false;
+    if (!(o->mode == CSGInstr || (o->master && o->master->mode == CSGVar)))
+        return false;
+    if (IsSharedVar(o)) {
+        shared_vars.insert(o);
+        return false;
+    }
+    return true;
+}
+
+// The value operands the back end reads, in order.
+int Operands(Node n, Node out[2]) {
+    int k = 0;
+    if (OneOperand(n->op)) {
+        if (IsValue(n->x)) out[k++] = n->x;
+    } else if (TwoOperands(n->op)) {
+        if (IsValue(n->x)) out[k++] = n->x;
+        if (n->op != zukMove && IsValue(n->y)) out[k++] = n->y;
+    }
+    return k;
+}
+
+// One instruction as the liveness walk sees it.
+enum { kPlain, kJump, kCond, kExit };
+struct Step {
+    Node n;
+    int kind = kPlain;
+    int target = -1;   // block index of a branch's target
+    int def = -1;      // value id written
+    int src = -1;      // a copy's source: shares the value with def
+    int use[2] = {-1, -1};
+    int arg_reg = -1;  // an argument register written (zukParam)
+    int call_args = 0; // argument registers a call reads
+    unsigned clobber = 0;
+};
+
+struct Move {
+    int a, b;
+    long long weight;
+};
+
+struct Graph {
+    int n = 0, words = 0;
+    Bits bits;
+    std::vector<std::vector<int>> adj;
+    std::vector<int> degree;
+
+    void init(int nodes) {
+        n = nodes;
+        words = (nodes + 63) / 64;
+        bits.assign(static_cast<size_t>(n) * words, 0);
+        adj.assign(n, {});
+        degree.assign(n, 0);
+    }
+    bool linked(int a, int b) const {
+        return (bits[static_cast<size_t>(a) * words + b / 64] >> (b % 64)) & 1;
+    }
+    void link(int a, int b) {
+        if (a == b || (a < kRegs && b < kRegs) || linked(a, b)) return;
+        bits[static_cast<size_t>(a) * words + b / 64] |= 1ull << (b % 64);
+        bits[static_cast<size_t>(b) * words + a / 64] |= 1ull << (a % 64);
+        adj[a].push_back(b);
+        adj[b].push_back(a);
+        degree[a]++;
+        degree[b]++;
+    }
+};
+
+template <class F>
+void EachMember(const Bits &s, F f) {
+    for (size_t w = 0; w < s.size(); w++)
+        for (uint64_t m = s[w]; m; m &= m - 1)
+            f(static_cast<int>(64 * w + __builtin_ctzll(m)));
+}
+
+bool Has(const Bits &s, int i) { return (s[i / 64] >> (i % 64)) & 1; }
+void Add(Bits &s, int i) { s[i / 64] |= 1ull << (i % 64); }
+void Del(Bits &s, int i) { s[i / 64] &= ~(1ull << (i % 64)); }
+
+class Allocator {
+public:
+    Allocator(Block t, Block e) : entry_(t) {
+        for (Block b = t;; b = b->link) {
+            index_[b] = static_cast<int>(blocks_.size());
+            blocks_.push_back(b);
+            if (b == e) break;
+        }
+    }
+
+    // False when the procedure must go to the plain allocator.
+    bool Run() {
+        Gather();
+        MarkNeeded();
+        if (kRegs + static_cast<int>(values_.size()) > kMaxNodes) return false;
+        nodes_ = kRegs + static_cast<int>(values_.size());
+        words_ = (nodes_ + 63) / 64;
+        if (static_cast<long long>(blocks_.size()) * words_ > kMaxLiveWords)
+            return false;
+        MakeSteps();
+        Liveness();
+        for (bool coalesce : {true, false}) {
+            graph_.init(nodes_);
+            if (!Interference()) return false;
+            if (Colour(coalesce)) {
+                printf("COMPILING: Coloring %i registers\n",
+                       static_cast<int>(values_.size()));
+                Finish();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Nodes the plain allocator may number here, for renumbering.
+    const std::vector<Node> &AllValues() const { return all_; }
+
+private:
+    Block entry_;
+    std::vector<Block> blocks_;
+    std::unordered_map<Block, int> index_;
+    std::vector<Node> all_;            // every value operand or destination
+    std::unordered_set<Node> all_set_;
+    std::unordered_map<Node, std::vector<Node>> moves_into_;
+    std::vector<Node> params_;
+    std::unordered_map<Node, int> id_;  // needed values -> node id
+    std::vector<Node> values_;          // node id - kRegs -> value
+    std::vector<std::vector<Step>> steps_;
+    std::vector<Bits> in_;
+    std::vector<std::vector<int>> preds_;
+    std::vector<Move> moves_;
+    std::vector<int> depth_;
+    int nodes_ = 0, words_ = 0;
+    Graph graph_;
+    std::vector<int> rep_, colour_;
+
+    void Note(Node v) {
+        if (all_set_.insert(v).second) all_.push_back(v);
+    }
+
+    void Gather() {
+        for (Node n = globscope; n; n = n->next)
+            if (n->mode == CSGVar && n->parameter && n->block == entry_)
+                params_.push_back(n);
+        for (Block b : blocks_)
+            for (Node n = b->first; n; n = n->next) {
+                if (!n->deleted) {
+                    Node ops[2];
+                    int k = Operands(n, ops);
+                    for (int i = 0; i < k; i++) Note(ops[i]);
+                    if (n->op == zukMove && IsValue(n->y)) {
+                        Note(n->y);
+                        moves_into_[n->y].push_back(n);
+                    }
+                }
+                if (n == b->last) break;
+            }
+    }
+
+    // Marks the values that an effect needs (a store, branch, argument,
+    // call, output or return) and, through them, what those are computed
+    // from.  Copies into versions nothing needs, dead phi versions among
+    // them, and computations nothing needs get no register.
+    void MarkNeeded() {
+        std::vector<Node> work;
+        auto need = [&](Node v) {
+            if (!v || id_.count(v)) return;
+            id_[v] = kRegs + static_cast<int>(values_.size());
+            values_.push_back(v);
+            work.push_back(v);
+        };
+        for (Block b : blocks_)
+            for (Node n = b->first; n; n = n->next) {
+                if (!n->deleted && n->op != zukMove && !ValueOnly(n->op)) {
+                    Node ops[2];
+                    int k = Operands(n, ops);
+                    for (int i = 0; i < k; i++) need(ops[i]);
+                }
+                if (n == b->last) break;
+            }
+        while (!work.empty()) {
+            Node v = work.back();
+            work.pop_back();
+            if (v->mode == CSGInstr && !v->deleted && ValueOnly(v->op) &&
+                index_.count(v->block)) {
+                Node ops[2];
+                int k = Operands(v, ops);
+                for (int i = 0; i < k; i++) need(ops[i]);
+            }
+            auto m = moves_into_.find(v);
+            if (m != moves_into_.end())
+                for (Node mv : m->second)
+                    if (IsValue(mv->x)) need(mv->x);
+        }
+    }
+
+    int Id(Node v) {
+        auto it = id_.find(v);
+        return it == id_.end() ? -1 : it->second;
+    }
+
+    void MakeSteps() {
+        steps_.assign(blocks_.size(), {});
+        preds_.assign(blocks_.size(), {});
+        depth_.assign(blocks_.size() + 1, 0);
+        int args = 0;  // as the back end counts them: reset by each call
+        for (size_t bi = 0; bi < blocks_.size(); bi++) {
+            Block b = blocks_[bi];
+            for (Node n = b->first; n; n = n->next) {
+                if (n->deleted) {
+                    if (n == b->last) break;
+                    continue;
+                }
+                Step s;
+                s.n = n;
+                int op = n->op;
+                Node ops[2];
+                int k = Operands(n, ops);
+                bool skip = false;
+                if (op == zukMove) {
+                    s.def = Id(n->y);
+                    if (s.def < 0) skip = true;  // nothing reads the copy
+                    else if (IsValue(n->x)) s.src = Id(n->x);
+                } else if (ValueOnly(op)) {
+                    s.def = Id(n);
+                    if (s.def < 0) skip = true;  // left out by the back end
+                } else if (op == zukBsr || op == zukRead) {
+                    s.def = Id(n);
+                }
+                if (skip) {
+                    if (n == b->last) break;
+                    continue;
+                }
+                for (int i = 0; i < k; i++) s.use[i] = Id(ops[i]);
+                s.clobber = zukO3Clobbers(op);
+                if (op == zukParam) {
+                    if (args <= 4) {
+                        s.arg_reg = 3 + args;
+                        s.src = s.use[0];
+                    }
+                    args++;
+                } else if (op == zukBsr) {
+                    s.call_args = args < 5 ? args : 5;
+                    args = 0;
+                }
+                if (IsCondBranch(op) && n->jump_target) {
+                    // Two constants decide it now; both ways stay possible here.
+                    s.target = Target(n->jump_target);
+                    if (s.target >= 0) s.kind = kCond;
+                } else if (op == zukBr) {
+                    s.kind = kJump;
+                    s.target = n->x ? Target(n->x->jump_target) : -1;
+                    if (s.target < 0) s.kind = kExit;
+                } else if (op == zukEarlyRet || op == zukRet || op == zukHCF) {
+                    s.kind = kExit;
+                }
+                if (s.target >= 0) {
+                    preds_[s.target].push_back(static_cast<int>(bi));
+                    if (s.target <= static_cast<int>(bi)) {  // a back edge
+                        depth_[s.target]++;
+                        depth_[bi + 1]--;
+                    }
+                }
+                steps_[bi].push_back(s);
+                if (n == b->last) break;
+            }
+            if (FallsThrough(bi)) preds_[bi + 1].push_back(static_cast<int>(bi));
+        }
+        for (size_t i = 1; i < depth_.size(); i++) depth_[i] += depth_[i - 1];
+    }
+
+    int Target(Block b) {
+        auto it = index_.find(b);
+        return it == index_.end() ? -1 : it->second;
+    }
+
+    bool FallsThrough(size_t bi) const {
+        if (bi + 1 >= blocks_.size()) return false;
+        const std::vector<Step> &s = steps_[bi];
+        return s.empty() || (s.back().kind != kJump && s.back().kind != kExit);
+    }
+
+    // Block bi backwards from what its fall-through successor needs.
+    // With a graph, every definition and clobber is linked with what is
+    // live after it; false when a register that holds an argument is
+    // clobbered before its call.
+    bool Walk(size_t bi, Bits &live, Graph *g) {
+        live.assign(words_, 0);
+        if (FallsThrough(bi)) live = in_[bi + 1];
+        const std::vector<Step> &steps = steps_[bi];
+        for (size_t i = steps.size(); i-- > 0;) {
+            const Step &s = steps[i];
+            if (s.kind == kJump) live = in_[s.target];
+            else if (s.kind == kCond)
+                for (int w = 0; w < words_; w++) live[w] |= in_[s.target][w];
+            else if (s.kind == kExit) live.assign(words_, 0);
+            for (int d : {s.def, s.arg_reg}) {
+                if (d < 0) continue;
+                if (g)
+                    EachMember(live, [&](int v) {
+                        if (v != s.src) g->link(d, v);
+                    });
+                Del(live, d);
+            }
+            if (s.clobber) {
+                for (int r = 0; r < kRegs; r++) {
+                    if (!((s.clobber >> r) & 1)) continue;
+                    if (g && Has(live, r)) return false;
+                    if (g) EachMember(live, [&](int v) { g->link(r, v); });
+                }
+            }
+            for (int u : s.use)
+                if (u >= 0) Add(live, u);
+            for (int a = 0; a < s.call_args; a++) Add(live, 3 + a);
+        }
+        return true;
+    }
+
+    void Liveness() {
+        in_.assign(blocks_.size(), Bits(words_, 0));
+        std::vector<char> queued(blocks_.size(), 1);
+        std::deque<int> work;
+        for (size_t i = blocks_.size(); i-- > 0;) work.push_back(static_cast<int>(i));
+        Bits live;
+        while (!work.empty()) {
+            int b = work.front();
+            work.pop_front();
+            queued[b] = 0;
+            Walk(b, live, nullptr);
+            if (live == in_[b]) continue;
+            in_[b].swap(live);
+            for (int p : preds_[b])
+                if (!queued[p]) {
+                    queued[p] = 1;
+                    work.push_back(p);
+                }
+        }
+    }
+
+    long long Weight(size_t bi) const {
+        long long w = 1;
+        for (int d = 0; d < depth_[bi] && d < 8; d++) w *= 10;
+        return w;
+    }
+
+    bool Interference() {
+        moves_.clear();
+        Bits live;
+        for (size_t bi = 0; bi < blocks_.size(); bi++) {
+            if (!Walk(bi, live, &graph_)) return false;
+            long long w = Weight(bi);
+            for (const Step &s : steps_[bi]) {
+                int op = s.n->op;
+                if (op == zukMove && s.src >= 0) moves_.push_back({s.src, s.def, w});
+                if (s.arg_reg >= 0 && s.src >= 0) moves_.push_back({s.src, s.arg_reg, w});
+                if ((op == zukBsr || op == zukRead) && s.def >= 0)
+                    moves_.push_back({s.def, 3, w});
+                if ((op == zukEarlyRet || op == zukWrite) && s.use[0] >= 0)
+                    moves_.push_back({s.use[0], 3, w});
+            }
+        }
+        // Everything live at the entry, and every parameter, which the
+        // entry defines all at once, is live together.
+        Bits at_entry = in_[0];
+        for (size_t p = 0; p < params_.size(); p++) {
+            int id = Id(params_[p]);
+            if (id < 0) continue;
+            Add(at_entry, id);
+            if (p <= 4) moves_.push_back({id, static_cast<int>(3 + p), 1});
+        }
+        std::vector<int> members;
+        EachMember(at_entry, [&](int v) { members.push_back(v); });
+        for (int a : members)
+            for (int b : members) graph_.link(a, b);
+        std::stable_sort(moves_.begin(), moves_.end(),
+                         [](const Move &a, const Move &b) { return a.weight > b.weight; });
+        return true;
+    }
+
+    int Find(int v) {
+        while (rep_[v] != v) v = rep_[v] = rep_[rep_[v]];
+        return v;
+    }
+
+    // Briggs: the merged node has fewer than kColours neighbours of
+    // significant degree.  George (for a register a): every neighbour of b
+    // already interferes with a, or is a register, or is of low degree.
+    bool CanMerge(int a, int b, std::vector<int> &stamp, int mark) {
+        if (a < kRegs) {
+            for (int t : graph_.adj[b]) {
+                t = Find(t);
+                if (t == a || t < kRegs || graph_.linked(t, a)) continue;
+                if (graph_.degree[t] >= kColours) return false;
+            }
+            return true;
+        }
+        int significant = 0;
+        for (int side : {a, b})
+            for (int t : graph_.adj[side]) {
+                t = Find(t);
+                if (t == a || t == b || stamp[t] == mark) continue;
+                stamp[t] = mark;
+                int deg = graph_.degree[t];
+                if (graph_.linked(t, a) && graph_.linked(t, b)) deg--;
+                if (t < kRegs || deg >= kColours) significant++;
+            }
+        return significant < kColours;
+    }
+
+    void Merge(int a, int b) {  // b joins a
+        rep_[b] = a;
+        for (int t : graph_.adj[b]) {
+            t = Find(t);
+            if (t == a) continue;
+            if (graph_.linked(a, t)) {
+                graph_.degree[t]--;
+            } else {
+                graph_.link(a, t);
+                graph_.degree[t]--;  // b itself leaves t
+            }
+        }
+    }
+
+    void Coalesce() {
+        std::vector<int> stamp(nodes_, 0);
+        int mark = 0;
+        for (const Move &m : moves_) {
+            int a = Find(m.a), b = Find(m.b);
+            if (a == b) continue;
+            if (b < kRegs) std::swap(a, b);
+            if (b < kRegs) continue;  // two registers
+            if (graph_.linked(a, b)) continue;
+            if (!CanMerge(a, b, stamp, ++mark)) continue;
+            Merge(a, b);
+        }
+    }
+
+    bool Colour(bool coalesce) {
+        rep_.resize(nodes_);
+        for (int i = 0; i < nodes_; i++) rep_[i] = i;
+        if (coalesce) Coalesce();
+        colour_.assign(nodes_, -1);
+        for (int r = 0; r < kRegs; r++) colour_[r] = r;
+
+        // Simplify: take nodes of low degree first; when none is left, the
+        // one of highest degree, hoping it still finds a colour.
+        std::vector<int> degree(nodes_, 0);
+        std::vector<char> removed(nodes_, 0);
+        std::vector<int> low, order;
+        using Entry = std::pair<int, int>;
+        std::priority_queue<Entry> high;
+        std::vector<int> stamp(nodes_, -1);
+        auto neighbours = [&](int v, auto f) {
+            for (int t : graph_.adj[v]) {
+                t = Find(t);
+                if (t == v || stamp[t] == v) continue;
+                stamp[t] = v;
+                f(t);
+            }
+        };
+        int remaining = 0;
+        for (int v = kRegs; v < nodes_; v++) {
+            if (Find(v) != v) continue;
+            int d = 0;
+            neighbours(v, [&](int) { d++; });
+            for (int t : graph_.adj[v]) stamp[Find(t)] = -1;
+            degree[v] = d;
+            remaining++;
+            if (d < kColours) low.push_back(v);
+            else high.push({d, v});
+        }
+        while (remaining > 0) {
+            int v = -1;
+            while (!low.empty() && v < 0) {
+                v = low.back();
+                low.pop_back();
+                if (removed[v]) v = -1;
+            }
+            while (v < 0 && !high.empty()) {
+                Entry e = high.top();
+                high.pop();
+                if (!removed[e.second] && degree[e.second] == e.first) v = e.second;
+            }
+            if (v < 0) break;
+            removed[v] = 1;
+            remaining--;
+            order.push_back(v);
+            neighbours(v, [&](int t) {
+                if (t < kRegs || removed[t]) return;
+                degree[t]--;
+                if (degree[t] == kColours - 1) low.push_back(t);
+                else if (degree[t] >= kColours) high.push({degree[t], t});
+            });
+            for (int t : graph_.adj[v]) stamp[Find(t)] = -1;
+        }
+
+        // Partners of each class through its copies, for biased choice.
+        std::vector<std::vector<int>> partners(nodes_);
+        for (const Move &m : moves_) {
+            partners[Find(m.a)].push_back(m.b);
+            partners[Find(m.b)].push_back(m.a);
+        }
+        std::vector<char> taken(kRegs);
+        for (size_t i = order.size(); i-- > 0;) {
+            int v = order[i];
+            std::fill(taken.begin(), taken.end(), 0);
+            for (int t : graph_.adj[v]) {
+                int c = colour_[Find(t)];
+                if (c >= 0) taken[c] = 1;
+            }
+            int pick = -1;
+            for (int p : partners[v]) {
+                int c = colour_[Find(p)];
+                if (c >= 0 && !taken[c]) {
+                    pick = c;
+                    break;
+                }
+            }
+            for (int k = 0; pick < 0 && k < kColours; k++)
+                if (!taken[kOrder[k]]) pick = kOrder[k];
+            if (pick < 0) return false;
+            colour_[v] = pick;
+        }
+        return true;
+    }
+
+    void Finish() {
+        for (Node v : all_) v->reg = -1;
+        int most = -1;
+        unsigned saved = 0;
+        for (size_t i = 0; i < values_.size(); i++) {
+            int c = colour_[Find(kRegs + static_cast<int>(i))];
+            values_[i]->reg = c;
+            if (c > most) most = c;
+            if ((kCalleeSaved >> c) & 1) saved |= 1u << c;
+        }
+        // Instructions whose result nothing needs write no register.
+        for (Block b : blocks_)
+            for (Node n = b->first; n; n = n->next) {
+                if (!n->deleted && (ValueOnly(n->op) || n->op == zukBsr ||
+                                    n->op == zukRead) && !id_.count(n))
+                    n->reg = -1;
+                if (n == b->last) break;
+            }
+        for (Node p : params_)
+            if (!id_.count(p)) p->reg = -1;
+        entry_->regs_used = most + 1;
+        saved_of[entry_] = saved;
+    }
+};
+
+// The plain allocator's colours as registers: 0..14 are r16..r30, the rest
+// spill slots.
+void Renumber(Block t, const std::vector<Node> &values) {
+    int most = -1;
+    for (Node v : values) {
+        if (v->reg < 0) continue;
+        if (v->reg > most) most = v->reg;
+        v->reg = v->reg < 15 ? 16 + v->reg : kO3SpillBase + v->reg - 15;
+    }
+    unsigned saved = 0;
+    for (int c = 0; c <= most && c < 15; c++) saved |= 1u << (16 + c);
+    saved_of[t] = saved;
+    t->regs_used = most < 0 ? 0 : most < 15 ? 16 + most + 1 : kO3SpillBase + most - 14;
+}
+
+}  // namespace
+
+unsigned zukO3Clobbers(int op) {
+    switch (op) {
+    case zukBsr:
+    case zukRead:
+    case zukWrite:
+    case zukWrl:
+        return kVolatile;
+    default:  // the remainder is computed inline, in r12 and r13
+
+        return 0;
+    }
+}
+
+unsigned zukO3SavedRegisters(Block proc) {
+    auto it = saved_of.find(proc);
+    return it == saved_of.end() ? 0 : it->second;
+}
+
+void zukAllocateRegistersO3(Block root) {
+    printf("OPTIMIZING: Allocating registers with copy coalescing...\n");
+    saved_of.clear();
+    shared_vars.clear();
+    for (Block t = root; t; t = t->link) {
+        if (t->kind != blockProc) continue;
+        Block e = t;
+        while (e->link && e->link->kind != blockProc) e = e->link;
+        Allocator a(t, e);
+        if (!a.Run()) {
+            zukRegisterAllocateProcedure(t, e);
+            Renumber(t, a.AllValues());
+        }
+        t = e;
+    }
+    // Never held in a register: the back end forms their address.
+    for (Node v : shared_vars) v->reg = -1;
+}
