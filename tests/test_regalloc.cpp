@@ -292,6 +292,167 @@ std::vector<std::string> CheckAllocation(Block root) {
     return faults;
 }
 
+// At -O3 a colour is the register itself and the reference follows the
+// control flow the code really has: branches to their targets, a jump or
+// a return ends a block's paths, otherwise it falls through.  Besides
+// shared colours it judges what the registers go through: a call or a
+// runtime routine overwrites r0 and r3..r13 (its system call may too), an
+// argument its register from its zukParam to the call.  (The remainder is
+// computed inline at -O3, in scratch registers.)  Values that live in memory (globals, arrays, structs) and
+// values nothing needs may have no register.
+bool InMemory(Node v) {
+    return v->mode == CSGVar && v->master == v && !v->parameter &&
+           (v->lev == 0 || (v->type && (v->type->form == CSGArray ||
+                                        v->type->form == CSGStruct)));
+}
+
+bool ValueOnlyOp(int op) {
+    return (op >= zukNeg && op <= zukXor) || op == zukNot ||
+           op == zukBoolnot || op == zukLoad;
+}
+
+// Whether the back end writes instruction n, and what it defines.
+bool Emitted(Node n) {
+    if (n->deleted) return false;
+    if (ValueOnlyOp(n->op)) return n->reg >= 0;
+    if (n->op == zukMove) return n->y && n->y->reg >= 0;
+    return true;
+}
+
+Node DefinedBy(Node n) {
+    if (n->op == zukMove) return n->y;
+    if (ValueOnlyOp(n->op) || n->op == zukBsr || n->op == zukRead)
+        return n->reg >= 0 ? n : nullptr;
+    return nullptr;
+}
+
+unsigned ClobbersAtO3(int op) {
+    switch (op) {
+    case zukBsr: case zukRead: case zukWrite: case zukWrl:
+        return 0x3FF9u;  // r0, r3..r13
+    default:
+        return 0;
+    }
+}
+
+std::vector<std::string> CheckRegistersO3(Block root) {
+    std::vector<std::string> faults;
+    std::vector<Node> u;
+    auto reads = [&](Node n) {
+        Uses(n, u);
+        std::vector<Node> out;
+        for (Node v : u)
+            if (!InMemory(v)) out.push_back(v);
+        return out;
+    };
+    for (Block t = root; t; t = t->link) {
+        if (t->kind != blockProc) continue;
+        std::vector<Block> blocks;
+        std::map<Block, size_t> index;
+        for (Block b = t; b && (b == t || b->kind != blockProc); b = b->link) {
+            index[b] = blocks.size();
+            blocks.push_back(b);
+        }
+        std::vector<std::vector<Node>> code(blocks.size());
+        for (size_t i = 0; i < blocks.size(); i++)
+            for (Node n = blocks[i]->first; n; n = n->next) {
+                if (Emitted(n)) code[i].push_back(n);
+                if (n == blocks[i]->last) break;
+            }
+        auto target = [&](Node n) -> long {
+            Block b = n->op == zukBr ? (n->x ? n->x->jump_target : nullptr)
+                                     : n->jump_target;
+            auto it = index.find(b);
+            return it == index.end() ? -1 : static_cast<long>(it->second);
+        };
+        auto ends = [](Node n) {
+            return n->op == zukBr || n->op == zukEarlyRet || n->op == zukRet ||
+                   n->op == zukHCF;
+        };
+        std::vector<std::set<Node>> in(blocks.size());
+        // Block i backwards; at(n, live after n) for every instruction.
+        auto walk = [&](size_t i, const std::function<void(Node, const std::set<Node> &)> &at) {
+            std::set<Node> live;
+            if (i + 1 < blocks.size() && (code[i].empty() || !ends(code[i].back())))
+                live = in[i + 1];
+            for (size_t k = code[i].size(); k-- > 0;) {
+                Node n = code[i][k];
+                if (n->op == zukBr) live = target(n) >= 0 ? in[target(n)] : std::set<Node>();
+                else if (n->op == zukEarlyRet || n->op == zukRet || n->op == zukHCF) live.clear();
+                else if (n->op >= zukBeq && n->op <= zukBge && target(n) >= 0)
+                    live.insert(in[target(n)].begin(), in[target(n)].end());
+                if (at) at(n, live);
+                if (Node d = DefinedBy(n)) live.erase(d);
+                for (Node v : reads(n)) live.insert(v);
+            }
+            return live;
+        };
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t i = blocks.size(); i-- > 0;) {
+                std::set<Node> live = walk(i, nullptr);
+                if (live != in[i]) {
+                    in[i] = live;
+                    changed = true;
+                }
+            }
+        }
+        auto name = [](Node v) { return Name(v) + " in r" + std::to_string(v->reg); };
+        // The register each argument goes to (r3..r7; the rest are pushed),
+        // counted as the back end counts: from each call to the next.
+        std::map<Node, int> arg_reg;
+        int args = 0;
+        for (size_t i = 0; i < blocks.size(); i++)
+            for (Node n : code[i]) {
+                if (n->op == zukParam && args++ <= 4) arg_reg[n] = 2 + args;
+                if (n->op == zukBsr) args = 0;
+            }
+        auto args_of = [&](Node n) {
+            auto it = arg_reg.find(n);
+            return it == arg_reg.end() ? -100 : it->second;
+        };
+        for (size_t i = 0; i < blocks.size(); i++) {
+            // Argument registers written and not yet read by their call.
+            std::set<int> pending;
+            for (Node n : code[i]) {
+                if (n->op == zukParam) {
+                    pending.insert(args_of(n));
+                } else if (n->op == zukBsr) {
+                    pending.clear();
+                } else if (Node d = DefinedBy(n)) {
+                    if (pending.count(d->reg))
+                        faults.push_back(name(d) + " overwrites an argument");
+                }
+            }
+            walk(i, [&](Node n, const std::set<Node> &live) {
+                std::string at = "line " + std::to_string(n->line_number) + ": ";
+                for (Node v : reads(n))
+                    if (v->reg < 0) faults.push_back(at + "no register: " + Name(v));
+                Node d = DefinedBy(n);
+                unsigned clobbers = ClobbersAtO3(n->op);
+                for (Node v : live) {
+                    if (v == d) continue;
+                    if (d && v->reg == d->reg && !(n->op == zukMove && n->x == v))
+                        faults.push_back(at + name(d) + " and " + name(v) + " share it");
+                    if (v->reg >= 0 && v->reg < 32 && ((clobbers >> v->reg) & 1))
+                        faults.push_back(at + name(v) + " live across a routine");
+                    if (n->op == zukParam && v != n->x && v->reg == args_of(n))
+                        faults.push_back(at + name(v) + " overwritten by an argument");
+                }
+            });
+        }
+        std::set<Node> entry = in[0];
+        for (Node p = globscope; p; p = p->next)
+            if (p->mode == CSGVar && p->parameter && p->block == t && p->reg >= 0)
+                entry.insert(p);
+        for (Node a : entry)
+            for (Node b : entry)
+                if (a < b && a->reg == b->reg)
+                    faults.push_back("at entry: " + name(a) + " and " + name(b));
+    }
+    return faults;
+}
+
 // The other direction: every link the walk puts into the matrix joins two
 // values that the reference finds live together somewhere (after an
 // instruction, its own definition counting, or at a block's entry).  A
@@ -898,7 +1059,9 @@ Compiled CompileWith(const std::string &source, int level,
         output_options = 0;
         zukParse("t.c");
         IRGenerate(globscope, "t");
-        printf("CHECK\n%s%s", Join(CheckAllocation(root_block)).c_str(),
+        printf("CHECK\n%s%s",
+               Join(level >= 3 ? CheckRegistersO3(root_block)
+                               : CheckAllocation(root_block)).c_str(),
                link_faults ? link_faults->c_str() : "");
     });
     size_t at = r.out.find("CHECK\n");
@@ -945,7 +1108,7 @@ std::string NestedLoops(int depth) {
 // colours, and no links between values that are never live together.
 TEST(RegallocPrograms, LoopsNested200Deep) {
     std::string src = NestedLoops(200);
-    for (int level : {0, 2})
+    for (int level : {0, 2, 3})
         EXPECT_EQ(CompileAndCheck(src, level), "") << "-O" << level;
 }
 
@@ -978,7 +1141,7 @@ TEST(RegallocPrograms, HandWrittenShapes) {
         " return 0; }\n",
     };
     for (const char *src : programs)
-        for (int level : {0, 2})
+        for (int level : {0, 2, 3})
             EXPECT_EQ(CompileAndCheck(src, level), "")
                 << "-O" << level << "\n" << src;
 }
@@ -1000,7 +1163,7 @@ TEST(RegallocPrograms, EndToEndPrograms) {
         std::ifstream in(f);
         std::stringstream text;
         text << in.rdbuf();
-        for (int level : {0, 2}) {
+        for (int level : {0, 2, 3}) {
             std::string faults = CompileAndCheck(text.str(), level);
             // Programs the compiler refuses are other tests' business.
             if (faults.rfind("status 1:", 0) == 0) continue;
@@ -1132,7 +1295,7 @@ TEST(RegallocPrograms, NoInterferingValuesShareAColour) {
     for (unsigned seed = 1; seed <= 120; seed++) {
         ProgramGen gen(seed, seed % 3 ? 5 : 20);
         std::string src = gen.Program();
-        int level = seed % 2 ? 0 : 2;
+        int level = seed % 3 == 0 ? 3 : seed % 2 ? 0 : 2;
         std::string faults = CompileAndCheck(src, level);
         EXPECT_EQ(faults, "") << "seed " << seed << " -O" << level << "\n"
                               << src;
