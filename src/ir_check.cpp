@@ -1,6 +1,7 @@
-// Structural invariants of the IR, checked between passes by tests.  The
-// stages rely on these without checking them; a pass that breaks one
-// usually shows it only much later, as wrong code.
+// Structural invariants of the IR, checked after every stage of the
+// pipeline in the test build.  The stages rely on these without checking
+// them; a pass that breaks one usually shows it only much later, as wrong
+// code.
 //
 // What holds after parsing and after every later pass:
 // - the layout chain from root_block is finite and its prev links mirror

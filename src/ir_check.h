@@ -1,4 +1,4 @@
-// A checker of the IR's structural invariants, for tests between passes.
+// A checker of the IR's structural invariants, run between passes.
 #pragma once
 
 // Verifies the block chain, every block's instruction list, phi and

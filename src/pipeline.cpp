@@ -13,12 +13,18 @@
 #include "block.h"
 #include "cse.h"
 #include "debug.h"
+#include "ir_check.h"
 #include "ir_generator.h"
 #include "phi_functions.h"
 #include "regalloc_o3.h"
 #include "register_allocate.h"
 
 void (*pipeline_hook)(const char *stage);
+#ifdef RADUR_CHECK_IR
+bool pipeline_check_ir = true;
+#else
+bool pipeline_check_ir = false;
+#endif
 
 namespace {
 
@@ -137,10 +143,14 @@ const PipelineStage stages[] = {
 
 std::span<const PipelineStage> PipelineStages() { return stages; }
 
-void IRGenerate(Node, const char *name) {
-    for (const PipelineStage &stage : stages) {
+void RunStages(std::span<const PipelineStage> list, const char *name) {
+    if (pipeline_check_ir) zukCheckIR("parsing");
+    for (const PipelineStage &stage : list) {
         if (optimize_level < stage.min_level) continue;
         stage.run(name);
+        if (pipeline_check_ir) zukCheckIR(stage.name);
         if (pipeline_hook) pipeline_hook(stage.name);
     }
 }
+
+void IRGenerate(Node, const char *name) { RunStages(stages, name); }

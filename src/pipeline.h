@@ -18,8 +18,17 @@ struct PipelineStage {
     void (*run)(const char *name);
 };
 
-// The stages in the order IRGenerate runs them.
+// The stages in the order IRGenerate runs them.  A new pass goes into
+// the list in pipeline.cpp, with the level it needs.
 std::span<const PipelineStage> PipelineStages();
+
+// Runs the stages of `list` that the -O level asks for, as IRGenerate
+// runs its own (tests run lists with a stage of their own added).
+void RunStages(std::span<const PipelineStage> list, const char *name);
+
+// Whether zukCheckIR runs after parsing and after every stage: on in the
+// sanitizer build the tests use, off in a release build.
+extern bool pipeline_check_ir;
 
 // When set, called after every stage that ran, with the stage's name:
 // tests break the IR here, a dump may snapshot it.

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cse.h"
 #include "ir_check.h"
 #include "ir_generator.h"
 #include "listing_fixture.h"
 #include "parser.h"
 #include "phi_functions.h"
+#include "pipeline.h"
 #include "test_util.h"
 
 using namespace fixture;
@@ -561,8 +561,8 @@ TEST(PhiPrograms, VariableAssignedInBodyAndStep) {
 }
 
 // The IR checker: the golden and mended programs keep every invariant
-// after each pass up to leaving SSA (at -O2, so common subexpressions
-// run too); each broken fragment is reported.
+// after parsing and after each stage of the real pipeline, at every level
+// (so common subexpressions and the -O3 passes are checked too).
 TEST(IRCheck, ProgramsKeepTheInvariantsBetweenPasses) {
     std::vector<std::string> programs;
     for (const char *name : {"straight", "if", "while", "for", "nested"})
@@ -580,27 +580,27 @@ TEST(IRCheck, ProgramsKeepTheInvariantsBetweenPasses) {
     for (const char *name : {"cond_writes", "cond_writes_nested"})
         programs.push_back(
             ReadFile(RADUR_SOURCE_DIR "/tests/e2e/" + std::string(name) + ".c"));
-    for (const std::string &program : programs) {
-        TempDir dir;
-        dir.write("p.c", program);
-        RunResult r = RunInChild([&] {
-            IRInit();
-            zukParse(dir.file("p.c").c_str());
-            zukCheckIR("parsing");
-            zukMakeStupidDominatorTree(root_block);
-            zukConnectBlocks();
-            zukCheckIR("connecting blocks");
-            anchor_type table = {};
-            zukEliminateCommonSubexpressions(table, root_block);
-            zukCheckIR("common subexpressions");
-            zukRemoveFakeStores();
-            zukRecalculateUse();
-            zukAddStupidLineNumbers();
-            zukCheckIR("numbering");
-            zukRemoveFreakingPhiFunctions(root_block);
-            zukCheckIR("leaving SSA");
-        });
-        EXPECT_EQ(r.status, 0) << program << r.out;
+    for (int level : {0, 2, 3}) {
+        for (const std::string &program : programs) {
+            TempDir dir;
+            dir.write("p.c", program);
+            RunResult r = RunInChild([&] {
+                IRInit();
+                optimize_level = level;
+                pipeline_check_ir = true;
+                pipeline_hook = [](const char *stage) { printf("checked %s\n", stage); };
+                zukParse(dir.file("p.c").c_str());
+                IRGenerate(globscope, dir.file("p").c_str());
+            });
+            EXPECT_EQ(r.status, 0) << "-O" << level << "\n" << program << r.out;
+            for (const PipelineStage &stage : PipelineStages()) {
+                if (level >= stage.min_level) {
+                    EXPECT_NE(r.out.find("checked " + std::string(stage.name) + "\n"),
+                              std::string::npos)
+                        << stage.name << " at -O" << level;
+                }
+            }
+        }
     }
 }
 
