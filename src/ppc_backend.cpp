@@ -1450,6 +1450,92 @@ void ReturnO3() {
     put("\tblr\n\n");
 }
 
+// Shrink-wrapping of the simple case at -O3: a procedure that starts with
+// `if (p < q) { return r; }` (parameters and constants only) tests and
+// returns before its frame exists, from the registers the arguments
+// arrive in; the frame is set up at the start of the block the test
+// branches to, which nothing else reaches.
+Node early_branch, early_return;  // written ahead of the frame
+Block frame_at, frame_of;         // where the frame is set up, for whom
+
+bool Emits(Node n) {
+    if (n->deleted) return false;
+    if (ValueOnly(n->op)) return n->reg >= 0;
+    if (n->op == zukMove) return n->y && n->y->reg >= 0;
+    if (n->op == zukStore) return n->x != nullptr;
+    return true;
+}
+
+// The only instruction block b writes, or null.
+Node OnlyInstruction(Block b) {
+    Node only = nullptr;
+    for (Node n = b->first; n; n = n->next) {
+        if (Emits(n)) {
+            if (only) return nullptr;
+            only = n;
+        }
+        if (n == b->last) break;
+    }
+    return only;
+}
+
+// Where parameter n arrives (r3..r7), or 0 when it is not one of those.
+int ArrivalRegister(Node n, const std::vector<Node> &params) {
+    for (size_t p = 0; p < params.size() && p <= 4; p++)
+        if (params[p] == n) return n->reg >= 0 ? 3 + (int)p : 0;
+    return 0;
+}
+
+Block LoopTest(Block h);
+
+bool EarlyExitBeforeFrame(Block b) {
+    early_branch = early_return = nullptr;
+    auto found = params_of.find(b);
+    if (found == params_of.end()) return false;
+    const std::vector<Node> &params = found->second;
+    Block exit = b->link, rest = exit ? exit->link : nullptr;
+    if (!rest || exit->kind == blockProc || rest->kind == blockProc ||
+        rest->kind == blockWhileHead || LoopTest(rest))
+        return false;
+    Node test = OnlyInstruction(b), ret = OnlyInstruction(exit);
+    if (!test || test->op < zukBeq || test->op > zukBge || test->jump_target != rest)
+        return false;
+    if (!ret || ret->op != zukEarlyRet) return false;
+    auto usable = [&](Node v) { return IsConst(v) || ArrivalRegister(v, params); };
+    if (!ArrivalRegister(test->x, params) || !usable(test->y)) return false;
+    if (ret->x && !usable(ret->x)) return false;
+    // Nothing else may branch to the exit or to where the frame is made.
+    for (Block c = b; c && (c == b || c->kind != blockProc); c = c->link)
+        for (Node n = c->first; n; n = n->next) {
+            if (n != test && !n->deleted) {
+                Block t = n->op == zukBr && n->x ? n->x->jump_target
+                          : n->op >= zukBeq && n->op <= zukBge ? n->jump_target
+                                                               : nullptr;
+                if (t == rest || t == exit) return false;
+            }
+            if (n == c->last) break;
+        }
+    // The test on the arriving registers, then the return.
+    std::vector<std::pair<Node, int>> saved;
+    for (Node v : {test->x, test->y, ret->x})
+        if (v && !IsConst(v)) {
+            saved.push_back({v, v->reg});
+            v->reg = ArrivalRegister(v, params);
+        }
+    Instruction(test);
+    if (ret->x && IsConst(ret->x)) zukPPCLoadConst(3, ret->x->val);
+    else if (ret->x) MoveUnlessSame(3, ret->x->reg);
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) it->first->reg = it->second;
+    put("\tblr\t\t\t# Early return before the frame\n");
+    early_branch = test;
+    early_return = ret;
+    frame_at = rest;
+    frame_of = b;
+    return true;
+}
+
+void FrameSetup(Block b);
+
 void ProcedureHeader(Block b) {
     Node proc = b->vars;
     const char *name = proc ? proc->name : "";
@@ -1459,13 +1545,19 @@ void ProcedureHeader(Block b) {
     }
     put("\n%s:\n\n", AsmName(name).c_str());
     if (strncmp(name, "main", 5) == 0) put(".globl %s\n", name);
+    o3_frame = optimize_level >= 3 && !b->entry;
+    if (o3_frame && EarlyExitBeforeFrame(b)) return;  // the frame comes later
+    FrameSetup(b);
+}
 
+// Everything of a procedure's header after its label: the frame, the
+// spill slots and locals, the parameters in their places.
+void FrameSetup(Block b) {
     static const std::vector<Node> kNone;
     auto found = params_of.find(b);
     const std::vector<Node> &params = found == params_of.end() ? kNone : found->second;
     int num_params = (int)params.size();
 
-    o3_frame = optimize_level >= 3 && !b->entry;
     if (b->entry) {
         ProgramStart();
     } else if (o3_frame) {
@@ -1657,9 +1749,13 @@ void InitialisedData(FILE *fff, Node v) {
 void WriteBlock(Block b) {
     BlockHeader(b);
     if (b->kind == blockProc) ProcedureHeader(b);
+    if (b == frame_at) {
+        FrameSetup(frame_of);
+        frame_at = nullptr;
+    }
     Forget13();
     for (Node n = b->first; n; n = n->next) {
-        if (!n->deleted) Instruction(n);
+        if (!n->deleted && n != early_branch && n != early_return) Instruction(n);
         if (n == b->last) break;
     }
 }
@@ -1851,6 +1947,8 @@ void zukDumpPPC(FILE *fff) {
             if (kRegMask & (1u << bit)) reg_table[reg_count++] = bit;
     }
     o3_frame = false;
+    frame_at = nullptr;
+    early_branch = early_return = nullptr;
 
     // One walk over the symbol list: offsets of the uninitialised globals,
     // and the parameters and frame variables of every procedure.

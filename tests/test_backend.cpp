@@ -847,3 +847,63 @@ TEST(Backend, WholeProgramsRunRight) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Frames at -O3 -----------------------------------------------------------
+
+// The text of procedure `name` in the -O3 assembly of `source`: from its
+// label to the end of its epilogue.
+std::string ProcedureAtO3(const std::string &source, const std::string &name) {
+    TempDir dir;
+    dir.write("f.c", source);
+    std::string cmd = "cd " + dir.path + " && " + kTimeLimit + RADUR_BIN " -O3 -S f.c >log 2>&1";
+    EXPECT_EQ(system(cmd.c_str()), 0) << dir.read("log");
+    std::string s = dir.read("f.s");
+    size_t from = s.find("\n" + name + ":\n");
+    size_t to = s.find("\tblr\n\n", from);
+    EXPECT_NE(from, std::string::npos) << s;
+    if (from == std::string::npos || to == std::string::npos) return s;
+    return s.substr(from, to - from);
+}
+
+size_t Count(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+// A leaf needs no frame; a procedure that calls saves the link register
+// and only the callee-saved registers it writes; one that starts with a
+// test of its parameters and a return takes that return before its frame;
+// the copies of a counting loop's phi functions disappear.
+TEST(Backend, FramesAndCopiesAtO3) {
+    const std::string source =
+        "long add3(long a, long b, long c) { return a + b + c; }\n"
+        "long twice(long a) { long k; k = a * 3; WriteLong(a); return k + add3(k, a, 1); }\n"
+        "long fib(long n) { if (n < 2) { return n; } return fib(n - 1) + fib(n - 2); }\n"
+        "long count(long n) { long i; long s; i = 0; s = 0;\n"
+        "  while (i < n) { s = s + i; i = i + 1; } return s; }\n"
+        "int main() { WriteLong(add3(1, 2, 3) + twice(4) + fib(5) + count(4)); return 0; }\n";
+    std::string leaf = ProcedureAtO3(source, "add3");
+    EXPECT_EQ(Count(leaf, "\taddi\t1,1,"), 0u) << leaf;
+    EXPECT_EQ(Count(leaf, "mflr"), 0u) << leaf;
+    EXPECT_EQ(Count(leaf, "\tmr\t"), 0u) << leaf;  // arguments arrive where they are used
+
+    // k and a live across the calls: two callee-saved registers, and the
+    // link register.
+    std::string calls = ProcedureAtO3(source, "twice");
+    EXPECT_EQ(Count(calls, "mflr"), 1u) << calls;
+    EXPECT_EQ(Count(calls, "\tstw\t"), 3u) << calls;
+    EXPECT_EQ(Count(calls, "\tlwz\t"), 3u) << calls;
+
+    std::string fib = ProcedureAtO3(source, "fib");
+    size_t ret = fib.find("\tblr\t");
+    EXPECT_TRUE(Contains(fib, "\tcmpwi\t3,2\n"));
+    EXPECT_LT(ret, fib.find("mflr")) << fib;
+
+    std::string loop = ProcedureAtO3(source, "count");
+    EXPECT_EQ(Count(loop, "\tmr\t"), 1u) << loop;  // n out of r3, where s returns
+}
+
+}  // namespace
