@@ -207,7 +207,7 @@ done | xargs -P "$jobs" -n 2 bash "${BASH_SOURCE[0]}" --worker
 # ---------------------------------------------------------------- the table
 
 failed=0
-echo "Executed instructions under qemu-ppc ($(basename "$radur") from $(cd "$here" && git rev-parse --short HEAD 2>/dev/null || echo '?'))"
+echo "Executed instructions under qemu-ppc (radur: $radur; source tree at $(cd "$here" && git rev-parse --short HEAD 2>/dev/null || echo "?"))"
 printf '%-10s %10s %10s %10s %10s %10s %10s %6s %6s %6s  %s\n' program \
   radur-O0 radur-O2 radur-O3 gcc-O0 gcc-O1 gcc-O2 O2/g1 O3/g1 O3/g2 output
 sums="0 0 0"
