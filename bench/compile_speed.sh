@@ -71,7 +71,7 @@ one_run() {
   fi
 }
 
-echo "Compile time in processor seconds, $(basename "$radur") from $(cd "$here" && git rev-parse --short HEAD 2>/dev/null || echo '?')"
+echo "Compile time in processor seconds (radur: $radur; source tree at $(cd "$here" && git rev-parse --short HEAD 2>/dev/null || echo "?"))"
 for shape in $shapes; do
   echo
   case $shape in
@@ -127,7 +127,10 @@ for shape in $shapes; do
     awk -v l="$lines" -v r="$taken" -v t0="${t[O0]}" -v t2="${t[O2]}" -v t3="${t[O3]}" -v tg="${t[gcc]}" \
         -v g0="${grow[0]}" -v g2="${grow[1]}" -v g3="${grow[2]}" \
         -v m0="${m[O0]}" -v m2="${m[O2]}" -v m3="${m[O3]}" '
-      function ratio(a, b) { return b > 0 ? sprintf("%.1f", a / b) : "-" }
+      function ratio(a, b) {
+        if (b <= 0) return "-"
+        return sprintf(a / b < 10 ? "%.2f" : "%.1f", a / b)
+      }
       BEGIN {
         printf "%7d %4d %8.3f %8.3f %8.3f %8.3f | %6s %6s %6s | %6s %6s %6s | %6.1f %6.1f %6.1f\n",
           l, r, t0, t2, t3, tg, ratio(tg, t0), ratio(tg, t2), ratio(tg, t3), g0, g2, g3,
