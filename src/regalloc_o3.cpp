@@ -48,6 +48,8 @@ const int kMaxNodes = 12000;
 const long long kMaxLiveWords = 1LL << 24;
 
 std::unordered_map<Block, unsigned> saved_of;
+// The parameters of each procedure, by entry block, in heading order.
+std::unordered_map<Block, std::vector<Node>> params_of;
 std::unordered_set<Node> shared_vars;  // variables addressed, never held
 
 bool ValueOnly(int op) {
@@ -223,9 +225,8 @@ private:
     }
 
     void Gather() {
-        for (Node n = globscope; n; n = n->next)
-            if (n->mode == CSGVar && n->parameter && n->block == entry_)
-                params_.push_back(n);
+        auto found = params_of.find(entry_);
+        if (found != params_of.end()) params_ = found->second;
         for (Block b : blocks_)
             for (Node n = b->first; n; n = n->next) {
                 if (!n->deleted) {
@@ -367,7 +368,8 @@ private:
     // Block bi backwards from what its fall-through successor needs.
     // With a graph, every definition and clobber is linked with what is
     // live after it; false when a register that holds an argument is
-    // clobbered before its call.
+    // clobbered before its call, or when more values are live at once
+    // than there are registers for them (then colouring cannot succeed).
     bool Walk(size_t bi, Bits &live, Graph *g) {
         live.assign(words_, 0);
         if (FallsThrough(bi)) live = in_[bi + 1];
@@ -380,11 +382,21 @@ private:
             else if (s.kind == kExit) live.assign(words_, 0);
             for (int d : {s.def, s.arg_reg}) {
                 if (d < 0) continue;
-                if (g)
+                if (g) {
+                    int together = 1;
                     EachMember(live, [&](int v) {
                         if (v != s.src) g->link(d, v);
+                        if (v >= kRegs && v != d && v != s.src) together++;
                     });
+                    // More values at once than registers: no colouring.
+                    if (together > kColours) return false;
+                }
                 Del(live, d);
+            }
+            if (g && s.clobber) {
+                int across = 0;
+                EachMember(live, [&](int v) { across += v >= kRegs; });
+                if (across > __builtin_popcount(kCalleeSaved)) return false;
             }
             if (s.clobber) {
                 for (int r = 0; r < kRegs; r++) {
@@ -561,9 +573,13 @@ private:
                 if (removed[v]) v = -1;
             }
             while (v < 0 && !high.empty()) {
+                // Entries keep the degree they were pushed with; a lower
+                // one now goes back in with it (degrees only fall).
                 Entry e = high.top();
                 high.pop();
-                if (!removed[e.second] && degree[e.second] == e.first) v = e.second;
+                if (removed[e.second]) continue;
+                if (degree[e.second] == e.first) v = e.second;
+                else if (degree[e.second] >= kColours) high.push({degree[e.second], e.second});
             }
             if (v < 0) break;
             removed[v] = 1;
@@ -573,7 +589,6 @@ private:
                 if (t < kRegs || removed[t]) return;
                 degree[t]--;
                 if (degree[t] == kColours - 1) low.push_back(t);
-                else if (degree[t] >= kColours) high.push({degree[t], t});
             });
             for (int t : graph_.adj[v]) stamp[Find(t)] = -1;
         }
@@ -672,6 +687,9 @@ void zukAllocateRegistersO3(Block root) {
     printf("OPTIMIZING: Allocating registers with copy coalescing...\n");
     saved_of.clear();
     shared_vars.clear();
+    params_of.clear();
+    for (Node n = globscope; n; n = n->next)
+        if (n->mode == CSGVar && n->parameter && n->block) params_of[n->block].push_back(n);
     for (Block t = root; t; t = t->link) {
         if (t->kind != blockProc) continue;
         Block e = t;
