@@ -38,6 +38,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "scanner.h"
+
 namespace {
 
 bool IsArithmetic(int op) { return op >= zukNeg && op <= zukXor; }
@@ -314,7 +316,7 @@ class Walker {
 // so each tree is walked once, from its root (a block without rdom).  A
 // block no such walk reaches is walked from itself.
 void zukEliminateCommonSubexpressions(anchor_type anchor, Block root) {
-    printf("OPTIMIZING: Removing Common Subexpressions...\n");
+    zukPrint(zukProgress, "OPTIMIZING: Removing Common Subexpressions...\n");
     std::unordered_set<Block> visited;
     for (Block b = root; b; b = b->link) {
         if (b->rdom) continue;

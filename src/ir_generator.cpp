@@ -421,7 +421,7 @@ Node CSGOp1(int op, Node *x) {
 // division and remainder by constants get cheaper forms; a constant left
 // operand of + and * is moved to the right.
 Node CSGOp2(int op, Node *x, Node *y) {
-    if ((*x)->type != (*y)->type) printf("WARNING: incompatible types\n");
+    if ((*x)->type != (*y)->type) zukPrint(zukWarning, "WARNING: incompatible types\n");
     bool xc = (*x)->mode == CSGConst;
     bool yc = (*y)->mode == CSGConst;
 
@@ -634,7 +634,7 @@ Node CSGIndex(Node *x, Node *y, int load) {
         Type inner = arr;
         while (inner && inner->base) inner = inner->base;
         int size = inner ? inner->size : 4;
-        printf("Loading, size %i\n", size);
+        zukPrint(zukTrace, "Loading, size %i\n", size);
         *y = Emit(zukLoad, *y, nullptr);
         (*y)->target_size = size;
     }
@@ -658,14 +658,14 @@ void CSGStore(Node *x, Node *y) {
         Node a = AddressOf(x);
         a->type = dest->type;
         int size = AccessSize(dest->type);
-        printf("Storing size %i\n", size);
+        zukPrint(zukTrace, "Storing size %i\n", size);
         *x = Emit(zukStore, *y, a);
         (*x)->target_size = size;
     } else if (dest->mode == CSGVar) {
         if (IsChar(dest->type)) ReduceToByte(y);
         Emit(zukMove, *y, dest);
     } else {
-        printf("Storing size %i\n", dest->type ? dest->type->size : 4);
+        zukPrint(zukTrace, "Storing size %i\n", dest->type ? dest->type->size : 4);
         *x = Emit(zukStore, *y, dest);
         (*x)->target_size = AccessSize(dest->type);
     }

@@ -7,9 +7,6 @@
 // unless its comment says that a ";" is left for the next statement.
 #include "parser.h"
 
-#include <unistd.h>
-#include <fcntl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,7 +257,7 @@ static Node Bump(Node target, int op, bool want_old, bool want_new,
         LogAssignment(target);
     }
     CSGOp2(op, &sum, &one);
-    printf("%s", trace);
+    zukPrint(zukTrace, "%s", trace);
     if (read_token) sym = Get();
     CSGStore(&dest, &sum);
     if (want_old) return old;
@@ -341,7 +338,7 @@ static void DesignatorM(Node *x, int load) {
 static void ExpList(Node *x) {
     Node proc = *x;
     Node curr = proc->dsc;
-    printf("curr=%p\n", (void *)curr);
+    zukPrint(zukTrace, "curr=%p\n", (void *)curr);
     std::vector<std::pair<Node, Node>> args;  // value, its formal
     for (;;) {
         Node arg = nullptr;
@@ -867,8 +864,8 @@ static void ForStatement() {
     if (sym != zukTrbrace) zukError("'}' expected");
 
     // Second parse of the step, from its tokens, into the body's last
-    // block.  Its errors were all reported by the first parse; its trace
-    // lines were printed then too, so it runs with standard output muted.
+    // block.  The first parse printed its trace lines and warnings, so
+    // they are muted here; an error would still print.
     {
         char saved_id[32];
         memcpy(saved_id, zukId, sizeof saved_id);
@@ -883,15 +880,9 @@ static void ForStatement() {
         replay_pos = 0;
         strings_reused = &strings;
         strings_pos = 0;
-        fflush(stdout);
-        int saved_fd = dup(1);
-        int null_fd = open("/dev/null", O_WRONLY);
-        if (saved_fd >= 0 && null_fd >= 0) dup2(null_fd, 1);
+        zukMuteRepeats(true);
         ForStep();
-        fflush(stdout);
-        if (saved_fd >= 0 && null_fd >= 0) dup2(saved_fd, 1);
-        if (saved_fd >= 0) close(saved_fd);
-        if (null_fd >= 0) close(null_fd);
+        zukMuteRepeats(false);
         if (replay_pos != tokens.size()) zukError("for step could not be replayed");
         replaying = outer_replay;
         replay_pos = outer_pos;
@@ -1288,12 +1279,10 @@ static void ProcedureDeclaration(const char *name, Type result) {
     int entry = ProcedureHeading(&proc, name, result);
     if (sym != zukTlbrace && sym != zukTsemicolon) zukError("'{' or ';' expected");
     if (sym == zukTsemicolon) {  // a prototype
-        printf("Trying fix\n");
-        fflush(stdout);
+        zukPrint(zukTrace, "Trying fix\n");
         proc->dsc = proc->next;
         current_block->prototype = 1;
-        printf("Trying fix2\n");
-        fflush(stdout);
+        zukPrint(zukTrace, "Trying fix2\n");
         current_level = 0;
         return;
     }

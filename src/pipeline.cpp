@@ -18,6 +18,7 @@
 #include "phi_functions.h"
 #include "regalloc_o3.h"
 #include "register_allocate.h"
+#include "scanner.h"
 
 void (*pipeline_hook)(const char *stage);
 #ifdef RADUR_CHECK_IR
@@ -36,7 +37,7 @@ void DumpListing(const char *name, const char *ext, int bit) {
     snprintf(fname, sizeof fname, "%s%s", name, ext);
     FILE *f = fopen(fname, "w");
     if (!f) return;
-    printf("  Wrote to file %s", fname);
+    zukPrint(zukProgress, "  Wrote to file %s", fname);
     zukDumpInstructions(f);
     fclose(f);
 }
@@ -49,7 +50,7 @@ void DominatorTree(const char *name) {
     if (!(output_options & 0x20)) return;
     char fname[1024];
     snprintf(fname, sizeof fname, "%s.dot", name);
-    printf("DEBUG: Printing dominator tree to \"%s\"\n", fname);
+    zukPrint(zukProgress, "DEBUG: Printing dominator tree to \"%s\"\n", fname);
     FILE *f = fopen(fname, "w");
     if (!f) return;
     fprintf(f, "digraph dom_tree {\n");
@@ -68,7 +69,7 @@ void BlockEnds(const char *) { zukConnectBlocks(); }
 // redirects their users.
 void CommonSubexpressions(const char *) {
     if (optimize_level == 0) {
-        printf("OPTIMIZING: Optimizations are disabled.\n");
+        zukPrint(zukProgress, "OPTIMIZING: Optimizations are disabled.\n");
     } else if (optimize_level >= 2) {
         anchor_type anchor{};
         zukForgetUses();  // operands were renamed by hand while parsing
@@ -87,20 +88,20 @@ void UseFields(const char *) { zukRecalculateUse(); }
 // keeps line number 0.  Then the listing before phi removal.
 void Numbering(const char *name) {
     zukAddStupidLineNumbers();
-    printf("COMPILING: Initial SSA completed.");
+    zukPrint(zukProgress, "COMPILING: Initial SSA completed.");
     DumpListing(name, ".ssa", 0x10);
-    printf("\n");
+    zukPrint(zukProgress, "\n");
 }
 
 // Requires the dominator tree and the block ends.  Breaks SSA form: each
 // phi becomes a move into its version at the end of both predecessors,
 // and is marked deleted.
 void LeavingSSA(const char *name) {
-    printf("COMPILING: Removing phi functions...\n");
+    zukPrint(zukProgress, "COMPILING: Removing phi functions...\n");
     zukRemoveFreakingPhiFunctions(root_block);
-    printf("COMPILING: Final SSA completed.");
+    zukPrint(zukProgress, "COMPILING: Final SSA completed.");
     DumpListing(name, ".ssa2", 0x08);
-    printf("\n");
+    zukPrint(zukProgress, "\n");
 }
 
 // Requires no live phi and the numbering.  Sets reg on every value and
@@ -108,16 +109,22 @@ void LeavingSSA(const char *name) {
 // At -O3 the colours are registers, from the allocator with coalescing,
 // and values nothing needs get none.
 void RegisterAllocation(const char *) {
-    printf("COMPILING: Allocating Registers...\n");
+    zukPrint(zukProgress, "COMPILING: Allocating Registers...\n");
     if (optimize_level >= 3) zukAllocateRegistersO3(root_block);
     else zukRegisterAllocateAll(root_block);
 }
 
-// Requires the registers.  Writes "<name>.s".
+// Where the assembly goes: "<name>.s" unless IRGenerate was given a name.
+const char *assembly_file;
+
+// Requires the registers.  Writes the assembly file.
 void Assembly(const char *name) {
-    printf("COMPILING: Generating Assembly...\n");
+    zukPrint(zukProgress, "COMPILING: Generating Assembly...\n");
     char fname[1024];
-    snprintf(fname, sizeof fname, "%s.s", name);
+    if (assembly_file)
+        snprintf(fname, sizeof fname, "%s", assembly_file);
+    else
+        snprintf(fname, sizeof fname, "%s.s", name);
     FILE *f = fopen(fname, "w");
     if (!f) {
         printf("Could not open %s for writing\n", fname);
@@ -153,4 +160,7 @@ void RunStages(std::span<const PipelineStage> list, const char *name) {
     }
 }
 
-void IRGenerate(Node, const char *name) { RunStages(stages, name); }
+void IRGenerate(Node, const char *name, const char *asm_file) {
+    assembly_file = asm_file;
+    RunStages(stages, name);
+}

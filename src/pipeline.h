@@ -7,8 +7,8 @@
 
 // Runs the stages in order on what the parser left; root (the symbol
 // list) is not used, every stage starts from root_block.  name is the
-// output's base name.
-void IRGenerate(Node root, const char *name);
+// output's base name; the assembly goes to asm_file, or "<name>.s".
+void IRGenerate(Node root, const char *name, const char *asm_file = nullptr);
 
 // One stage: its function gets the output's base name (for the files it
 // may write) and prints its own progress lines.

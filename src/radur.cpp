@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,7 @@ static const char *const kVersion = "0.1.0";
     if (show_help) {
         printf("Usage:\n");
         printf("  %s [-Ox] [-S] [-W] [-c] [-dom] [-h] [-m arch] [-o filename]\n"
-               "\t\t[-ssa] [-v] filename.c\n\n",
+               "\t\t[-q] [-ssa] [-v] filename.c\n\n",
                command);
         printf("\t-Ox\t\t: Use optimization level x (0 means none)\n");
         printf("\t-S\t\t: Output assembly language file only\n");
@@ -56,6 +55,7 @@ static const char *const kVersion = "0.1.0";
         printf("\t-m arch\t\t: Output target.  Defaults to ppc-linux for now\n");
         printf("\t-o filename\t: Output object or executable to this filename\n");
         printf("\t-pg\t\t: Ignored.  For compatibility with gcc only\n");
+        printf("\t-q\t\t: Quiet.  Only errors and warnings are printed\n");
         printf("\t-ssa\t\t: Output internal SSA information to file\n");
         printf("\t-v\t\t: Output version information\n\n");
     }
@@ -127,20 +127,31 @@ static bool SameFile(const std::string &a, const std::string &b) {
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Moves the written assembly file to the name given with -o.
-static void MoveFile(const std::string &from, const std::string &to) {
-    if (from == to || rename(from.c_str(), to.c_str()) == 0) return;
-    if (errno == EXDEV) {  // another file system: copy, then remove
-        std::ifstream in(from, std::ios::binary);
-        std::ofstream out(to, std::ios::binary | std::ios::trunc);
-        if (in && out && (out << in.rdbuf()) && out.flush()) {
-            out.close();
-            unlink(from.c_str());
-            return;
-        }
+// With -o the intermediate files get names of their own in $TMPDIR (or
+// /tmp), so that no file the user did not name is touched.  They go when
+// the process ends, after an error too: zukError ends it through exit.
+static std::vector<std::string> temporaries;
+
+static void RemoveTemporaries() {
+    for (const std::string &t : temporaries) unlink(t.c_str());
+}
+
+static std::string TemporaryFile(const char *suffix) {
+    const char *dir = getenv("TMPDIR");
+    if (!dir || !*dir) dir = "/tmp";
+    std::string name = std::string(dir) + "/radur-XXXXXX" + suffix;
+    std::vector<char> buf(name.begin(), name.end());
+    buf.push_back('\0');
+    int fd = mkstemps(buf.data(), static_cast<int>(strlen(suffix)));
+    if (fd < 0) {
+        std::string message = std::string("Could not create a temporary file in ") +
+                              dir + ": " + strerror(errno);
+        zukError(message.c_str());
     }
-    std::string message = "Could not write " + to + ": " + strerror(errno);
-    zukError(message.c_str());
+    close(fd);
+    if (temporaries.empty()) atexit(RemoveTemporaries);
+    temporaries.push_back(buf.data());
+    return temporaries.back();
 }
 
 static const char *ArchitectureName(int architecture) {
@@ -170,7 +181,7 @@ int main(int argc, char **argv) {
 
     opterr = 0;  // unknown options get our own message, on stdout
     int opt;
-    while ((opt = getopt(argc, argv, "O::SW:cd:f::ghm:l:p:s::o:v")) != -1) {
+    while ((opt = getopt(argc, argv, "O::SW:cd:f::ghm:l:p:qs::o:v")) != -1) {
         switch (opt) {
         case 'O':
             // -O2 gives 2; any other character gives its code minus '0'.
@@ -180,8 +191,8 @@ int main(int argc, char **argv) {
         case 'W': debug_level = 1; break;  // the argument (-Wall) is ignored
         case 'c': output_options = 6; break;
         case 'd': output_options |= 32; break;  // -dom
-        case 'f': printf("WARNING: Ignoring -f option\n"); break;
-        case 'g': printf("WARNING: gdb debug not supported\n"); break;
+        case 'f': zukPrint(zukWarning, "WARNING: Ignoring -f option\n"); break;
+        case 'g': zukPrint(zukWarning, "WARNING: gdb debug not supported\n"); break;
         case 'h': zukHelp(argv[0], 1);
         case 'm':
             if (strcmp(optarg, "ppc-linux") != 0) {
@@ -196,7 +207,8 @@ int main(int argc, char **argv) {
             output_name = optarg;
             have_output_name = true;
             break;
-        case 'p': printf("WARNING: Profiling not supported\n"); break;  // -pg
+        case 'p': zukPrint(zukWarning, "WARNING: Profiling not supported\n"); break;  // -pg
+        case 'q': zuk_quiet = true; break;
         case 's': output_options |= 8 | 16; break;  // -ssa
         case 'v': zukHelp(argv[0], 0);
         default:
@@ -227,18 +239,19 @@ int main(int argc, char **argv) {
     const bool link = output_options & 1;
     const bool assemble = output_options & 2;
 
-    // Without -o every name follows the base name; with it, the last
-    // step's output takes the given name.
-    const std::string asm_file = base + ".s";
-    const std::string obj_file =
-        (have_output_name && assemble && !link) ? output_name : base + ".o";
-    const std::string exe_file = (have_output_name && link) ? output_name : base;
-    const std::string final_asm =
-        (have_output_name && !assemble) ? output_name : asm_file;
+    // Without -o every name follows the base name.  With it, the last
+    // step writes the given name and the steps before it write
+    // temporaries (made once every refusal below has passed).
+    const bool named_asm = have_output_name && !assemble;
+    const bool named_obj = have_output_name && assemble && !link;
+    std::string asm_file = named_asm ? output_name : base + ".s";
+    std::string obj_file = named_obj ? output_name : base + ".o";
+    const std::string exe_file = have_output_name && link ? output_name : base;
 
     // Never write over the source, whatever the names.
-    std::vector<std::string> outputs = {asm_file, final_asm};
-    if (assemble) outputs.push_back(obj_file);
+    std::vector<std::string> outputs;
+    if (!have_output_name || named_asm) outputs.push_back(asm_file);
+    if (assemble && (!have_output_name || named_obj)) outputs.push_back(obj_file);
     if (link) outputs.push_back(exe_file);
     if (output_options & 8) outputs.push_back(base + ".ssa2");
     if (output_options & 16) outputs.push_back(base + ".ssa");
@@ -247,45 +260,46 @@ int main(int argc, char **argv) {
         if (SameFile(out, source))
             zukError("Cowardly refusing to overwrite source!\n");
 
-    // A tool must not write over its own input.
-    if ((assemble && obj_file == asm_file) || (link && exe_file == obj_file))
-        zukError("The -o file would overwrite the input of as or ld!");
-
     // An executable needs the entry point that main provides.
     if (link && entrypc != 1)
         zukError("No procedure main: cannot link an executable (use -c or -S)");
 
-    printf("COMPILING: source \"%s\" into output \"%s\"\n", source.c_str(),
-           final_asm.c_str());
-    printf("COMPILING: %s architecture:  sizeof long=%i, sizeof int=%i, "
-           "sizeof char=%i\n",
-           ArchitectureName(cpu_info.architecture), cpu_info.long_size,
-           cpu_info.int_size, cpu_info.char_size);
+    if (have_output_name) {
+        if (!named_asm) asm_file = TemporaryFile(".s");
+        if (link) obj_file = TemporaryFile(".o");
+    }
 
-    IRGenerate(globscope, base.c_str());
-    if (final_asm != asm_file) MoveFile(asm_file, final_asm);
+    zukPrint(zukProgress, "COMPILING: source \"%s\" into output \"%s\"\n",
+             source.c_str(), asm_file.c_str());
+    zukPrint(zukProgress,
+             "COMPILING: %s architecture:  sizeof long=%i, sizeof int=%i, "
+             "sizeof char=%i\n",
+             ArchitectureName(cpu_info.architecture), cpu_info.long_size,
+             cpu_info.int_size, cpu_info.char_size);
+
+    IRGenerate(globscope, base.c_str(), asm_file.c_str());
 
     if (assemble) {
-        printf("ASSEMBLING: source \"%s\" into output \"%s\"\n", asm_file.c_str(),
-               obj_file.c_str());
+        zukPrint(zukProgress, "ASSEMBLING: source \"%s\" into output \"%s\"\n",
+                 asm_file.c_str(), obj_file.c_str());
         std::vector<std::string> as_args = {"as", "-o", obj_file, asm_file};
         std::string failure = RunTool(as_args);
-        printf("%s\n", Join(as_args).c_str());
+        zukPrint(zukProgress, "%s\n", Join(as_args).c_str());
         if (!failure.empty()) {
             printf("%s\n", failure.c_str());
             zukError("Assembler failed!");
         }
     }
     if (link) {
-        printf("LINKING: source \"%s\" into output \"%s\"\n", obj_file.c_str(),
-               exe_file.c_str());
+        zukPrint(zukProgress, "LINKING: source \"%s\" into output \"%s\"\n",
+                 obj_file.c_str(), exe_file.c_str());
         std::vector<std::string> ld_args = {"ld", "-o", exe_file, obj_file,
                                             "-dynamic-linker", "/lib/ld.so.1"};
         if (!linker_options.empty()) ld_args.push_back(linker_options);
         std::string failure = RunTool(ld_args);
         // The printed line keeps its trailing blank when there is no -l.
-        printf("ld -o %s %s -dynamic-linker /lib/ld.so.1 %s\n", exe_file.c_str(),
-               obj_file.c_str(), linker_options.c_str());
+        zukPrint(zukProgress, "ld -o %s %s -dynamic-linker /lib/ld.so.1 %s\n",
+                 exe_file.c_str(), obj_file.c_str(), linker_options.c_str());
         if (!failure.empty()) {
             printf("%s\n", failure.c_str());
             zukError("Linker failed!");

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "register_allocate.h"
+#include "scanner.h"
 
 namespace {
 
@@ -189,8 +190,8 @@ public:
             graph_.init(nodes_);
             if (!Interference()) return false;
             if (Colour(coalesce)) {
-                printf("COMPILING: Coloring %i registers\n",
-                       static_cast<int>(values_.size()));
+                zukPrint(zukProgress, "COMPILING: Coloring %i registers\n",
+                         static_cast<int>(values_.size()));
                 Finish();
                 return true;
             }
@@ -684,7 +685,7 @@ unsigned zukO3SavedRegisters(Block proc) {
 }
 
 void zukAllocateRegistersO3(Block root) {
-    printf("OPTIMIZING: Allocating registers with copy coalescing...\n");
+    zukPrint(zukProgress, "OPTIMIZING: Allocating registers with copy coalescing...\n");
     saved_of.clear();
     shared_vars.clear();
     params_of.clear();

@@ -303,11 +303,11 @@ void add_liveset_link(liveset_type **liveset, set_type **set, int node,
     int wl = link / 32, wn = node / 32;
     int need = (wl > wn ? wl : wn) + 1;
     if (need > (*set)->length32 || need > (*liveset)->length32) {
-        printf("%i %i > \n", wl, wn);
+        zukPrint(zukTrace, "%i %i > \n", wl, wn);
         if (need > (*set)->length32) grow_set(set, need);
         if (need > (*liveset)->length32)
             grow_matrix(liveset, grown_size((*liveset)->length32, need));
-        printf("%i %i > \n", wl, wn);
+        zukPrint(zukTrace, "%i %i > \n", wl, wn);
     }
     set_link(*liveset, node, link);
     if (link != node) set_link(*liveset, link, node);
@@ -354,8 +354,8 @@ set_type *union_set(set_type *set1, set_type *set2) {
 int set_member(set_type *set, int n, int test) {
     if (n / 32 + 1 > set->length32) {
         if (debug_level > 0)
-            printf("WARNING:  Set too small %i %i! %i\n", n, set->length32,
-                   test);
+            zukPrint(zukWarning, "WARNING:  Set too small %i %i! %i\n", n,
+                     set->length32, test);
         return 0;
     }
     return (word_of(set, n / 32) >> (n % 32)) & 1u;
@@ -734,7 +734,7 @@ void zukRegisterAllocate(Block block, set_type **current_set,
                     // Nothing reads this version, yet the move writes its
                     // register: it still needs a number and links.
                     if (debug_level > 0)
-                        printf("WARNING: Line %i unused!\n", n->line_number);
+                        zukPrint(zukWarning, "WARNING: Line %i unused!\n", n->line_number);
                     give_number(y, &u);
                     ensure_room(current_set, liveset, y->ind);
                 }
@@ -1014,7 +1014,7 @@ void zukRegisterAllocateProcedure(Block t, Block e) {
         static_cast<int *>(malloc(sizeof(int) * (count ? count : 1)));
     if (!reg_assign) zukError("Big Calloc\n");
     for (int i = 0; i < count; i++) reg_assign[i] = -1;
-    printf("COMPILING: Coloring %i registers\n", count);
+    zukPrint(zukProgress, "COMPILING: Coloring %i registers\n", count);
     zukColorMeStupid(&matrix, reg_assign, count);
 
     int most = -1;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -336,6 +337,20 @@ int zukGetToken() {
             zukError("Invalid symbol encountered");
         }
     }
+}
+
+bool zuk_quiet;
+static int repeats_muted;
+
+void zukMuteRepeats(bool on) { repeats_muted += on ? 1 : -1; }
+
+void zukPrint(int kind, const char *format, ...) {
+    if (zuk_quiet && kind != zukWarning) return;
+    if (repeats_muted > 0 && kind != zukProgress) return;
+    va_list ap;
+    va_start(ap, format);
+    vprintf(format, ap);
+    va_end(ap);
 }
 
 void zukError(const char *message) {

@@ -10,3 +10,12 @@ int zukGetChar();
 // Prints the report (with the source line while the file is being read)
 // and ends the process with status 1.
 [[noreturn]] void zukError(const char *message);
+
+// Everything the compiler prints besides errors, by kind.  Progress lines
+// (with the notes on them) and trace lines stop with -q.  While the parser
+// reads a for step the second time, trace lines and warnings stop too:
+// the first reading printed them already.  zukError always prints.
+enum { zukProgress, zukTrace, zukWarning };
+extern bool zuk_quiet;  // -q
+void zukMuteRepeats(bool on);
+__attribute__((format(printf, 2, 3))) void zukPrint(int kind, const char *format, ...);

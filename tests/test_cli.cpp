@@ -6,6 +6,7 @@
 // write their argument vector to as.args / ld.args (one argument a line)
 // and create the output file, so the driver's own work is visible apart
 // from what the real tools make of it.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,10 +45,23 @@ bool Exists(const std::string &path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+// The names in a directory, without "." and "..".
+std::set<std::string> Files(const std::string &dir) {
+    std::set<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.insert(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
 // Runs bin with argv[0] "radur" and the given arguments in cwd.  With
-// path set, PATH is replaced by it.
+// path set, PATH is replaced by it; with tmpdir set, TMPDIR.
 CliResult Exec(const std::string &bin, const std::vector<std::string> &args,
-              const std::string &cwd, const char *path = nullptr) {
+              const std::string &cwd, const char *path = nullptr,
+              const char *tmpdir = nullptr) {
     char out_name[] = "/tmp/radur-cli-out-XXXXXX";
     char err_name[] = "/tmp/radur-cli-err-XXXXXX";
     int out_fd = mkstemp(out_name), err_fd = mkstemp(err_name);
@@ -58,6 +75,7 @@ CliResult Exec(const std::string &bin, const std::vector<std::string> &args,
         dup2(err_fd, 2);
         if (chdir(cwd.c_str()) != 0) _exit(120);
         if (path) setenv("PATH", path, 1);
+        if (tmpdir) setenv("TMPDIR", tmpdir, 1);
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>("radur"));
         for (const std::string &a : args)
@@ -118,11 +136,13 @@ const std::string kBanner =
 
 const char *const kMainProgram = "int main() { WriteLong(42); WriteLine(); }\n";
 
-// A working directory plus a directory of stand-in tools for PATH.
+// A working directory, a directory of stand-in tools for PATH and one
+// for TMPDIR.
 class Cli : public ::testing::Test {
 protected:
     TempDir work;
     TempDir tools;
+    TempDir temps;
     std::string bin = RADUR_PATHONLY_BIN;
 
     void SetUp() override {
@@ -142,7 +162,7 @@ protected:
     }
 
     CliResult Radur(const std::vector<std::string> &args) {
-        return Exec(bin, args, work.path, tools.path.c_str());
+        return Exec(bin, args, work.path, tools.path.c_str(), temps.path.c_str());
     }
 
     std::vector<std::string> ToolArgs(const std::string &name) {
@@ -158,7 +178,7 @@ TEST_F(Cli, VersionAndHelpText) {
     const std::string usage =
         "Usage:\n"
         "  radur [-Ox] [-S] [-W] [-c] [-dom] [-h] [-m arch] [-o filename]\n"
-        "\t\t[-ssa] [-v] filename.c\n\n"
+        "\t\t[-q] [-ssa] [-v] filename.c\n\n"
         "\t-Ox\t\t: Use optimization level x (0 means none)\n"
         "\t-S\t\t: Output assembly language file only\n"
         "\t-W\t\t: Enable warnings\n"
@@ -169,6 +189,7 @@ TEST_F(Cli, VersionAndHelpText) {
         "\t-m arch\t\t: Output target.  Defaults to ppc-linux for now\n"
         "\t-o filename\t: Output object or executable to this filename\n"
         "\t-pg\t\t: Ignored.  For compatibility with gcc only\n"
+        "\t-q\t\t: Quiet.  Only errors and warnings are printed\n"
         "\t-ssa\t\t: Output internal SSA information to file\n"
         "\t-v\t\t: Output version information\n\n";
     // Help and version end the run at once, before any file is read.
@@ -243,7 +264,8 @@ TEST_F(Cli, OptionTable) {
         {{"-pg", "-S", "e.c"}, {"WARNING: Profiling not supported", c1, kArch}},
         {{"-m", "ppc-linux", "-S", "e.c"}, {c1, kArch}},
         {{"-mppc-linux", "-S", "e.c"}, {c1, kArch}},
-        {{"-q", "-S", "e.c"}, {unknown, c1, kArch}},
+        {{"-y", "-S", "e.c"}, {unknown, c1, kArch}},
+        {{"-q", "-S", "e.c"}, {}},
         {{"-S", "-x", "-Z", "e.c"}, {unknown, unknown, c1, kArch}},
         // Options after the file name are read too; extra names are ignored.
         {{"e.c", "-S"}, {c1, kArch}},
@@ -416,39 +438,187 @@ TEST_F(Cli, FailingAssembler) {
     EXPECT_TRUE(Has(r.out, "ERROR! Assembler failed!"));
 }
 
-TEST_F(Cli, OutputNameForObjectAndAssembly) {
-    work.write("e.c", "");
-    CliResult o = Radur({"-c", "-o", "obj.o", "e.c"});
-    EXPECT_EQ(o.status, 0) << o.out;
-    EXPECT_EQ(DriverLines(o.out),
-              (std::vector<std::string>{
-                  "COMPILING: source \"e.c\" into output \"e.s\"", kArch,
-                  "ASSEMBLING: source \"e.s\" into output \"obj.o\"",
-                  "as -o obj.o e.s"}));
-    EXPECT_EQ(ToolArgs("as"), (std::vector<std::string>{"-o", "obj.o", "e.s"}));
-
-    struct Refusal {
+// With -o only the named file is written in the directory: the files a
+// run without -o writes are there already, holding other text, and keep
+// it.  The steps before the last write temporaries in TMPDIR, named on
+// the progress lines and gone when the run ends, after a failing tool too.
+TEST_F(Cli, OutputNameTouchesNoOtherFile) {
+    struct Case {
         std::vector<std::string> args;
-        const char *says;
+        const char *named;  // the file -o names
+        const char *as, *ld;  // what the stand-in tools do after logging
+        int status;
     };
-    const Refusal refusals[] = {
-        {{"-c", "-o", "", "e.c"}, "Empty output file name"},
-        {{"-c", "-o", "e.s", "e.c"}, "would overwrite the input of as or ld"},
+    const Case cases[] = {
+        {{"-S", "-o", "out.s"}, "out.s", "", "", 0},
+        {{"-c", "-o", "x.o"}, "x.o", "", "", 0},
+        {{"-o", "exe"}, "exe", "", "", 0},
+        // A name the default outputs use is the user's choice.
+        {{"-c", "-o", "prog.s"}, "prog.s", "", "", 0},
+        {{"-c", "-o", "x.o"}, "x.o", "exit 3", "", 1},
+        {{"-o", "exe"}, "exe", "", "exit 1", 1},
     };
-    for (const Refusal &f : refusals) {
-        CliResult r = Radur(f.args);
-        EXPECT_EQ(r.status, 1) << f.says;
-        EXPECT_TRUE(Has(r.out, f.says)) << r.out;
-        EXPECT_FALSE(Has(r.out, "ASSEMBLING")) << r.out;
+    const std::map<std::string, std::string> kept = {
+        {"prog.s", "not this .s\n"}, {"prog.o", "not this .o\n"}, {"prog", "not this exe\n"}};
+    for (const Case &c : cases) {
+        for (const std::string &f : Files(work.path)) unlink(work.file(f).c_str());
+        work.write("prog.c", kMainProgram);
+        for (const auto &[name, text] : kept) work.write(name, text);
+        Tool("as", c.as);
+        Tool("ld", c.ld);
+        std::vector<std::string> args = c.args;
+        args.push_back("prog.c");
+        std::string shown = args[0] + " " + args[1] + " " + args[2] + " " + c.as + c.ld;
+        CliResult r = Radur(args);
+        EXPECT_EQ(r.status, c.status) << shown << "\n" << r.out;
+
+        std::set<std::string> want = {"prog.c", "prog.s", "prog.o", "prog", c.named};
+        const bool assembles = args[0] != "-S", links = args[0] == "-o";
+        if (assembles) want.insert("as.args");
+        if (links && c.as[0] == '\0') want.insert("ld.args");
+        EXPECT_EQ(Files(work.path), want) << shown;
+        for (const auto &[name, text] : kept)
+            if (name != c.named) {
+                EXPECT_EQ(work.read(name), text) << shown << " " << name;
+            }
+        EXPECT_TRUE(Files(temps.path).empty()) << shown;
+
+        // The progress lines name the files written, temporaries included.
+        std::vector<std::string> lines = DriverLines(r.out);
+        if (!assembles) {
+            EXPECT_EQ(lines, (std::vector<std::string>{
+                                 "COMPILING: source \"prog.c\" into output \"out.s\"", kArch}));
+            EXPECT_NE(work.read("out.s").find("_start"), std::string::npos);
+            continue;
+        }
+        std::vector<std::string> as = ToolArgs("as");
+        ASSERT_EQ(as.size(), 3u) << shown;
+        const std::string obj = as[1], asm_file = as[2];
+        EXPECT_EQ(asm_file.rfind(temps.path + "/radur-", 0), 0u) << asm_file;
+        EXPECT_EQ(asm_file.substr(asm_file.size() - 2), ".s");
+        if (links) {
+            EXPECT_EQ(obj.rfind(temps.path + "/radur-", 0), 0u) << obj;
+            EXPECT_EQ(obj.substr(obj.size() - 2), ".o");
+        } else {
+            EXPECT_EQ(obj, c.named);
+        }
+        std::vector<std::string> expected = {
+            "COMPILING: source \"prog.c\" into output \"" + asm_file + "\"", kArch,
+            "ASSEMBLING: source \"" + asm_file + "\" into output \"" + obj + "\"",
+            "as -o " + obj + " " + asm_file};
+        if (links && c.as[0] == '\0') {
+            expected.push_back("LINKING: source \"" + obj + "\" into output \"exe\"");
+            expected.push_back("ld -o exe " + obj + " -dynamic-linker /lib/ld.so.1 ");
+            EXPECT_EQ(ToolArgs("ld")[2], obj);
+        }
+        lines.resize(std::min(lines.size(), expected.size()));
+        EXPECT_EQ(lines, expected) << shown;
+    }
+}
+
+TEST_F(Cli, OutputNameRefusals) {
+    work.write("e.c", "");
+    CliResult r = Radur({"-c", "-o", "", "e.c"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.out, "Empty output file name")) << r.out;
+    EXPECT_FALSE(Has(r.out, "ASSEMBLING")) << r.out;
+    // No place for the temporaries: refused before anything is written.
+    r = Exec(bin, {"-c", "-o", "x.o", "e.c"}, work.path, tools.path.c_str(),
+             work.file("no-such-dir").c_str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.out, "ERROR! Could not create a temporary file in ")) << r.out;
+    EXPECT_EQ(Files(work.path), (std::set<std::string>{"e.c"}));
+}
+
+// -q: a valid program prints nothing at any level and for any set of
+// outputs, and writes the same files; errors and warnings print exactly
+// as without it, with the same status.
+TEST_F(Cli, Quiet) {
+    // Trace lines of every kind: Postfix, Prefix, curr=, Storing, Loading.
+    const char *traced =
+        "long g[2];\n"
+        "long f(long a) { return a; }\n"
+        "int main() { long x; x = 0; x++; x = ++x; g[1] = f(x); WriteLong(g[1]); WriteLine(); }\n";
+    work.write("t.c", traced);
+    const std::vector<std::vector<std::string>> quiet_runs = {
+        {"-O0"}, {"-O1"}, {"-O2"}, {"-O3"}, {"-S"}, {"-c"}, {"-o", "exe"},
+        {"-c", "-o", "x.o"}, {"-S", "-o", "x.s"}, {"-O2", "-S", "-ssa", "-dom"},
+    };
+    for (const std::vector<std::string> &opts : quiet_runs) {
+        std::vector<std::string> args = opts;
+        args.push_back("t.c");
+        std::string shown;
+        for (const std::string &a : args) shown += a + " ";
+        for (const std::string &f : Files(work.path))
+            if (f != "t.c") unlink(work.file(f).c_str());
+        CliResult loud = Radur(args);
+        std::set<std::string> loud_files = Files(work.path);
+        for (const std::string &f : loud_files)
+            if (f != "t.c") unlink(work.file(f).c_str());
+        args.insert(args.begin(), "-q");
+        CliResult q = Radur(args);
+        EXPECT_EQ(loud.status, 0) << shown << loud.out;
+        EXPECT_TRUE(Has(loud.out, "Postfix\n")) << shown;
+        EXPECT_EQ(q.status, 0) << shown;
+        EXPECT_EQ(q.out, "") << shown;
+        EXPECT_EQ(q.err, "") << shown;
+        EXPECT_EQ(Files(work.path), loud_files) << shown;
     }
 
-    CliResult s = Radur({"-S", "-o", "out.asm", "e.c"});
-    EXPECT_EQ(s.status, 0) << s.out;
-    EXPECT_EQ(DriverLines(s.out),
-              (std::vector<std::string>{
-                  "COMPILING: source \"e.c\" into output \"out.asm\"", kArch}));
-    EXPECT_TRUE(Exists(work.file("out.asm")));
-    EXPECT_FALSE(Exists(work.file("e.s")));
+    // What -q prints; without -q the same lines end the output (warnings
+    // come first and are checked on their own).
+    struct Case {
+        const char *source;
+        std::vector<std::string> args;
+        const char *as;  // what the stand-in as does after logging
+        const char *ld;
+        int status;
+        std::string printed;
+    };
+    const char *main_only = "int main() { long x; x = 1; }\n";
+    const std::vector<Case> cases = {
+        {"int main() { long x;\nx++; x = zz; }\n", {}, "", "", 1,
+         "ERROR! unknown identifier 1 at line 2\nx++; x = zz; }\n----------^\n"},
+        {"int f() { long x; x = 1; }\n", {}, "", "", 1,
+         "ERROR! No procedure main: cannot link an executable (use -c or -S)\n"},
+        {main_only, {"-c"}, "exit 3", "", 1, "as exited with status 3\nERROR! Assembler failed!\n"},
+        {main_only, {}, "", "exit 1", 1, "ld exited with status 1\nERROR! Linker failed!\n"},
+        {main_only, {"-S", "-o", "no-such-dir/x.s"}, "", "", 1,
+         "Could not open no-such-dir/x.s for writing\n"},
+        {main_only, {"-g", "-S"}, "", "", 0, "WARNING: gdb debug not supported\n"},
+        // A warning in a for step: once, though the step is parsed twice.
+        {"int main() { int c; long i; c = 1;\n"
+         "for (i = 0; i < 3; i = i + c) { } }\n", {"-S"}, "", "", 0,
+         "WARNING: incompatible types\n"},
+        {"int main() { int c; long i; i = i + c; i = zz; }\n", {"-S"}, "", "", 1,
+         "WARNING: incompatible types\nERROR! unknown identifier 1 at line 1\n"
+         "int main() { int c; long i; i = i + c; i = zz; }\n"
+         "--------------------------------------------^\n"},
+    };
+    for (const Case &c : cases) {
+        work.write("e.c", c.source);
+        Tool("as", c.as);
+        Tool("ld", c.ld);
+        std::vector<std::string> args = c.args;
+        args.push_back("e.c");
+        CliResult loud = Radur(args);
+        args.insert(args.begin(), "-q");
+        CliResult q = Radur(args);
+        EXPECT_EQ(q.status, c.status) << c.source;
+        EXPECT_EQ(loud.status, c.status) << c.source;
+        EXPECT_EQ(q.out, c.printed) << c.source;
+        std::string tail = c.printed.substr(c.printed.rfind("WARNING") == std::string::npos
+                                                ? 0
+                                                : c.printed.find('\n') + 1);
+        EXPECT_EQ(loud.out.substr(loud.out.size() - std::min(loud.out.size(), tail.size())), tail)
+            << c.source << loud.out;
+        if (c.printed.rfind("WARNING", 0) == 0) {
+            std::string warning = c.printed.substr(0, c.printed.find('\n') + 1);
+            size_t first = loud.out.find(warning);
+            EXPECT_NE(first, std::string::npos) << loud.out;
+            EXPECT_EQ(loud.out.find(warning, first + 1), std::string::npos) << loud.out;
+        }
+    }
 }
 
 TEST_F(Cli, LinkerCommand) {
@@ -486,12 +656,6 @@ TEST_F(Cli, LinkerCommand) {
     EXPECT_FALSE(Exists(work.file("PWNED")));
     EXPECT_FALSE(Exists(work.file("PWNED2")));
 
-    // -o names the executable; the object keeps the base name.
-    CliResult o = Radur({"-o", "exe", "m.c"});
-    EXPECT_EQ(o.status, 0) << o.out;
-    EXPECT_TRUE(Has(o.out, "\nLINKING: source \"m.o\" into output \"exe\"\n"
-                           "ld -o exe m.o -dynamic-linker /lib/ld.so.1 \n"));
-
     Tool("ld", "exit 1");
     CliResult f = Radur({"m.c"});
     EXPECT_EQ(f.status, 1);
@@ -503,10 +667,11 @@ TEST_F(Cli, LinkerCommand) {
 TEST_F(Cli, CompiledProgramRuns) {
     REQUIRE_TOOLS("qemu-ppc");
     work.write("m.c", kMainProgram);
-    CliResult r = Exec(RADUR_BIN, {"-o", "prog", "m.c"}, work.path);
+    CliResult r = Exec(RADUR_BIN, {"-o", "prog", "m.c"}, work.path, nullptr,
+                       temps.path.c_str());
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_TRUE(Exists(work.file("m.o")));
-    EXPECT_FALSE(Exists(work.file("m")));
+    EXPECT_EQ(Files(work.path), (std::set<std::string>{"m.c", "prog"}));
+    EXPECT_TRUE(Files(temps.path).empty());
     CliResult run = Exec("/bin/sh", {"-c", "qemu-ppc ./prog"}, work.path);
     EXPECT_EQ(run.out, " 42\n") << run.err;
 }

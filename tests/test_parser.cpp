@@ -299,6 +299,10 @@ TEST(ParserDeclarations, TraceLines) {
     ASSERT_EQ(t.substr(0, 22), "Postfix\nPrefix\ncurr=0x");
     EXPECT_EQ(t.back(), '\n');
     EXPECT_EQ(t.find('\n', 22), t.size() - 1);
+    // A for step is parsed twice; its lines print once, in the order of
+    // the source.
+    EXPECT_EQ(Trace("long g;\nint main() { long i; for (i = 0; i < 3; i++) { g = 1; } i = ++i; }"),
+              "Postfix\nStoring size 4\nPrefix\n");
 }
 
 // ---------------------------------------------------------------------------

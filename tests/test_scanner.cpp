@@ -367,6 +367,34 @@ TEST(ScannerErrors, ReportBeforeTheFileIsOpenedIsShort) {
     EXPECT_EQ(r.out, "ERROR! Missing main\n");
 }
 
+// -q drops progress and trace lines; the second reading of a for step
+// drops trace lines and warnings.  An error prints whatever is muted.
+TEST(ScannerErrors, MutedOutputNeverHidesAnError) {
+    struct Case {
+        bool quiet, muted;
+        const char *out;
+    };
+    const Case cases[] = {
+        {false, false, "progress\ntrace\nwarning\n"},
+        {true, false, "warning\n"},
+        {false, true, "progress\n"},
+        {true, true, ""},
+    };
+    for (const Case &c : cases) {
+        RunResult r = RunInChild([&] {
+            zuk_quiet = c.quiet;
+            if (c.muted) zukMuteRepeats(true);
+            zukPrint(zukProgress, "progress\n");
+            zukPrint(zukTrace, "%s\n", "trace");
+            zukPrint(zukWarning, "warning\n");
+            zukError("in the middle of a replay");
+        });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, std::string(c.out) + "ERROR! in the middle of a replay\n")
+            << c.quiet << c.muted;
+    }
+}
+
 // --- Bad input -----------------------------------------------------------
 
 TEST(ScannerBadInput, SourcesThatCannotBeOpened) {
