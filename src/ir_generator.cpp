@@ -582,7 +582,21 @@ Node CSGBracket(Node *x, Node *y, int first, Node *old, Type *curr_type) {
         zukError("Error in bracket!");
     Node size = Const((*curr_type)->base->size);
     *y = CSGOp2(zukTtimes, y, &size);
-    if (!first) *y = Emit(zukAdd, *old, *y);
+    if (!first) {
+        // At -O3 a constant subscript adds its offset here already, and a
+        // zero adds nothing.
+        bool oc = (*old)->mode == CSGConst, yc = (*y)->mode == CSGConst;
+        if (optimize_level < 3 || (!oc && !yc))
+            *y = Emit(zukAdd, *old, *y);
+        else if (oc && yc)
+            *y = Const(Wrap(static_cast<long long>((*old)->val) + (*y)->val));
+        else if (oc && (*old)->val == 0)
+            ;  // *y stays
+        else if (yc && (*y)->val == 0)
+            *y = *old;
+        else
+            *y = Emit(zukAdd, *old, *y);
+    }
     *curr_type = (*curr_type)->base;
     return *x;
 }

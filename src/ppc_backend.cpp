@@ -841,6 +841,278 @@ void AddressForm(Node n) {
     zukPPCStoreSpill(n);
 }
 
+const char *SizedOp(const char *byte, const char *half, const char *word, int size) {
+    return size == 1 ? byte : size == 2 ? half : word;
+}
+
+// --- Addresses at -O3 ------------------------------------------------------
+// The address of a global or frame variable is r14 or r1 plus a constant,
+// and so is that address plus constants (fields, constant subscripts): such
+// an address costs nothing where a load or store takes it as its
+// displacement.  An element address X + such an address is computed as
+// X + r14 (or r1), leaving the constant for the displacement of its loads
+// and stores.  A value is left out only when every use takes it that way.
+
+bool IsConstLike(Node n) { return n && (n->mode == CSGConst || n->mode == CSGFld); }
+
+bool IsAdd(Node n) {
+    return n && n->mode == CSGInstr && !n->deleted && (n->op == zukAdd || n->op == zukAdda);
+}
+
+// Whether n is the address of a variable in the bss or the frame.
+bool IsBaseForm(Node n) {
+    return IsAdd(n) && n->x && n->x->mode == CSGPtr && n->x->current &&
+           (n->y == GP || n->y == FP) && !LivesInData(n->x->current);
+}
+
+struct AddressInfo {
+    bool constant;      // base register plus a constant
+    bool other_uses;    // used where the value itself is needed
+    bool split_uses;    // used where the constant cannot be left pending
+    Node constant_part; // an element address: its base-plus-constant operand
+    int uses;
+    bool indexed;       // left to the indexed form of the access after it
+};
+std::unordered_map<Node, AddressInfo> address_info;
+
+const AddressInfo *Info(Node n) {
+    auto found = address_info.find(n);
+    return found == address_info.end() ? nullptr : &found->second;
+}
+
+bool IsConstantAddress(Node n) {
+    const AddressInfo *i = Info(n);
+    return i && i->constant;
+}
+
+// An element address X + (base + constant) whose every use takes the
+// constant as a displacement.
+bool IsPendingAddress(Node n) {
+    const AddressInfo *i = Info(n);
+    return i && i->constant_part && !i->split_uses;
+}
+
+// The base register (14 or 1) and the constant of a constant address,
+// without the argument words pushed so far.
+int AddressBase(Node n) {
+    while (!IsBaseForm(n)) n = IsConstantAddress(n->x) ? n->x : n->y;
+    return n->y == GP ? 14 : 1;
+}
+
+long long AddressConstant(Node n) {
+    long long k = 0;
+    while (!IsBaseForm(n)) {
+        bool left = IsConstantAddress(n->x);
+        k += (left ? n->y : n->x)->val;
+        n = left ? n->x : n->y;
+    }
+    return k + n->x->current->bss_offset;
+}
+
+void NoteUse(Node n, bool other, bool split) {
+    if (!n || n->mode != CSGInstr) return;
+    AddressInfo &i = address_info[n];
+    i.uses++;
+    i.other_uses |= other;
+    i.split_uses |= split;
+}
+
+// One walk over the program before anything is written: which additions
+// are constant addresses and element addresses, and how each is used.
+void ClassifyAddresses() {
+    address_info.clear();
+    for (Block b = root_block; b; b = b->link) {
+        for (Node n = b->first; n; n = n->next) {
+            if (!n->deleted) {
+                Node x = n->x, y = n->y;
+                if (n->op == zukLoad) {
+                    NoteUse(x, false, false);
+                } else if (n->op == zukStore) {
+                    NoteUse(x, true, true);
+                    NoteUse(y, false, false);
+                } else if (IsAdd(n)) {
+                    bool xc = IsConstantAddress(x), yc = IsConstantAddress(y);
+                    if (IsBaseForm(n) || (xc && IsConstLike(y)) || (yc && IsConstLike(x))) {
+                        address_info[n].constant = true;
+                        NoteUse(xc ? x : y, false, false);
+                    } else if ((xc || yc) && !IsConstLike(xc ? y : x) &&
+                               !IsConstantAddress(xc ? y : x)) {
+                        address_info[n].constant_part = xc ? x : y;
+                        NoteUse(xc ? x : y, false, false);
+                        NoteUse(xc ? y : x, true, true);
+                    } else if (IsConstLike(y) || IsConstLike(x)) {
+                        // X + K takes a pending constant of X into its own.
+                        NoteUse(IsConstLike(y) ? x : y, true, false);
+                    } else {
+                        NoteUse(x, true, true);
+                        NoteUse(y, true, true);
+                    }
+                } else {
+                    NoteUse(x, true, true);
+                    NoteUse(y, true, true);
+                }
+            }
+            if (n == b->last) break;
+        }
+    }
+}
+
+// R = base + K in one or two instructions.
+void AddConstant(int r, int base, long long k) {
+    int v = Wrap(k);
+    if (FitsSigned16(v)) {
+        if (v != 0 || r != base) put("\taddi\t%i,%i,%i\n", r, base, v);
+        return;
+    }
+    int ha, lo;
+    SplitOffset(v, &ha, &lo);
+    put("\taddis\t%i,%i,%i\n", r, base, (int)(short)ha);
+    if (lo) put("\taddi\t%i,%i,%i\n", r, r, lo);
+}
+
+// The part of an element address's constant left to its accesses: all of
+// it when it fits their 16-bit displacement, else its low half (the high
+// half is added where the address is made).
+long long HighPart(long long k) {
+    if (FitsSigned16(k)) return 0;
+    int ha, lo;
+    SplitOffset(Wrap(k), &ha, &lo);
+    return k - lo;
+}
+
+long long PendingConstant(Node p) {
+    long long k = AddressConstant(Info(p)->constant_part);
+    return k - HighPart(k);
+}
+
+bool HasRegister(Node n) { return n && n->reg >= 0 && n->reg < reg_count; }
+
+// The two registers whose sum an indexed access at address a takes, when
+// a was left to it.
+bool IndexRegisters(Node a, int *ra, int *rb) {
+    const AddressInfo *i = Info(a);
+    if (!i || !i->indexed) return false;
+    if (i->constant_part) {
+        *ra = Operand(a->x == i->constant_part ? a->y : a->x, kFirst);
+        *rb = AddressBase(i->constant_part);
+    } else {
+        *ra = Operand(a->x, kFirst);
+        *rb = Operand(a->y, kSecond);
+    }
+    return true;
+}
+
+// Whether the sum n is left to the indexed form of the load or store right
+// after it, its only use: X + Y of two registers, or X + (base + 0).
+bool LeaveToIndexedAccess(Node n, AddressInfo *i) {
+    if (i->uses != 1 || !n->block || n == n->block->last) return false;
+    Node m = n->next;
+    while (m && m->deleted && m != n->block->last) m = m->next;
+    if (!m || m->deleted) return false;
+    bool store = m->op == zukStore && m->y == n && m->x != n;
+    if (!(m->op == zukLoad && m->x == n) && !store) return false;
+    Node x = n->x, y = n->y;
+    if (i->constant_part) {
+        Node k = i->constant_part;
+        if (AddressConstant(k) + (AddressBase(k) == 1 ? pushed_bytes : 0) != 0) return false;
+        if (store && !HasRegister(x == k ? y : x)) return false;
+    } else {
+        if (IsConstLike(x) || IsConstLike(y) || IsConstantAddress(x) || IsConstantAddress(y))
+            return false;
+        if (IsPendingAddress(x) || IsPendingAddress(y)) return false;
+        if (!x || !y || x->reg < 0 || y->reg < 0) return false;
+        if (store && (!HasRegister(x) || !HasRegister(y))) return false;
+    }
+    i->indexed = true;
+    return true;
+}
+
+// -O3: an addition that is an address.  Returns false for the others.
+bool AddressO3(Node n) {
+    Node x = n->x, y = n->y;
+    auto found = address_info.find(n);
+    if (found != address_info.end() && !found->second.constant &&
+        LeaveToIndexedAccess(n, &found->second))
+        return true;
+    Node p = IsPendingAddress(x) ? x : IsPendingAddress(y) ? y : nullptr;
+    if (p) {
+        // X + K, X with its constant pending (nothing else uses X).
+        Node k = p == x ? y : x;
+        long long total = PendingConstant(p) + k->val;
+        ArithmeticImmediateO3(zukAdd, n, p, Wrap(total), k->mode == CSGFld);
+        return true;
+    }
+    const AddressInfo *i = Info(n);
+    if (!i) return false;
+    int r = zukPPCGetReg(n, kResult);
+    if (i->constant) {
+        if (!i->other_uses) return true;  // every use takes it as a displacement
+        int base = AddressBase(n);
+        AddConstant(r, base, AddressConstant(n) + (base == 1 ? pushed_bytes : 0));
+        zukPPCStoreSpill(n);
+        return true;
+    }
+    if (i->constant_part) {
+        Node k = i->constant_part;
+        Node x = n->x == k ? n->y : n->x;
+        int base = AddressBase(k);
+        int xr = Operand(x, kFirst);
+        put("\tadd\t%i,%i,%i\n", r, xr, base);
+        long long rest = base == 1 ? pushed_bytes : 0;
+        long long c = AddressConstant(k);
+        rest += IsPendingAddress(n) ? HighPart(c) : c;
+        AddConstant(r, r, rest);
+        zukPPCStoreSpill(n);
+        return true;
+    }
+    return false;
+}
+
+// The register and displacement of a memory access at address a; the
+// register is that of a kind of operand (a constant address needs none).
+void AccessAddress(Node a, int role, int *base, long long *disp) {
+    if (IsConstantAddress(a)) {
+        *base = AddressBase(a);
+        *disp = AddressConstant(a) + (*base == 1 ? pushed_bytes : 0);
+    } else if (IsPendingAddress(a)) {
+        *base = Operand(a, role);
+        *disp = PendingConstant(a);
+    } else {
+        *base = Operand(a, role);
+        *disp = 0;
+    }
+}
+
+void LoadO3(Node n) {
+    int r = zukPPCGetReg(n, kResult), base, index;
+    if (IndexRegisters(n->x, &base, &index)) {
+        put("\t%sx\t%i,%i,%i\n", SizedOp("lbz", "lhz", "lwz", n->target_size), r, base, index);
+        zukPPCStoreSpill(n);
+        return;
+    }
+    long long disp;
+    AccessAddress(n->x, kFirst, &base, &disp);
+    MemAccess(SizedOp("lbz", "lhz", "lwz", n->target_size), r, base, Wrap(disp), r, "\n");
+    zukPPCStoreSpill(n);
+}
+
+void StoreO3(Node n) {
+    int base, value, index;
+    long long disp = 0;
+    bool indexed = IndexRegisters(n->y, &base, &index);  // registers, or r14/r1
+    if (!indexed) AccessAddress(n->y, kSecond, &base, &disp);  // may use r13 on the way
+    if (IsConst(n->x)) {
+        zukPPCLoadConst(13, n->x->val);
+        value = 13;
+    } else {
+        value = Operand(n->x, kFirst);
+    }
+    if (indexed)
+        put("\t%sx\t%i,%i,%i\n", SizedOp("stb", "sth", "stw", n->target_size), value, base, index);
+    else
+        MemAccess(SizedOp("stb", "sth", "stw", n->target_size), value, base, Wrap(disp), 12, "\n");
+}
+
 // n when |v| is 2^n with n >= 1, else 0.
 int PowerOfTwoMagnitude(int v) {
     unsigned m = v < 0 ? 0u - (unsigned)v : (unsigned)v;
@@ -987,10 +1259,6 @@ void Shift(Node n, const char *mnemonic) {
         put("\n");
     }
     zukPPCStoreSpill(n);
-}
-
-const char *SizedOp(const char *byte, const char *half, const char *word, int size) {
-    return size == 1 ? byte : size == 2 ? half : word;
 }
 
 void Move(Node n) {
@@ -1164,6 +1432,7 @@ void Instruction(Node n) {
     }
     case zukAdd:
     case zukAdda:
+        if (o3 && AddressO3(n)) break;
         if (n->x && n->x->mode == CSGPtr && n->x->current) AddressForm(n);
         else zukPPCarithmetic("add", "addi", n);
         break;
@@ -1177,6 +1446,10 @@ void Instruction(Node n) {
     case zukLshift: Shift(n, "slw"); break;
     case zukRshift: Shift(n, "sraw"); break;
     case zukLoad: {
+        if (o3) {
+            LoadO3(n);
+            break;
+        }
         int xr = Operand(n->x, kFirst);
         put("%s", SizedOp("\tlbz", "\tlhz", "\tlwz", n->target_size));
         put("\t%i,0(%i)\n", zukPPCGetReg(n, kResult), xr);
@@ -1185,11 +1458,8 @@ void Instruction(Node n) {
     }
     case zukStore:
         if (!n->x) break;  // a value-less marker store
-        if (IsConst(n->x) && o3) {
-            int yr = Operand(n->y, kFirst);  // may use r13 on the way
-            zukPPCLoadConst(13, n->x->val);
-            put("%s", SizedOp("\tstb", "\tsth", "\tstw", n->target_size));
-            put("\t13,0(%i)\n", yr);
+        if (o3) {
+            StoreO3(n);
         } else if (IsConst(n->x)) {
             zukPPCLoadConst(13, n->x->val);
             int yr = Operand(n->y, kFirst);
@@ -1933,6 +2203,7 @@ void zukDumpPPC(FILE *fff) {
     writelong_used = readlong_used = writeline_used = mod_used = 0;
     o3 = optimize_level >= 3;
     r13_known = false;
+    address_info.clear();
     rotated_branch = nullptr;
     rotated_target = nullptr;
     params_of.clear();
@@ -1968,6 +2239,7 @@ void zukDumpPPC(FILE *fff) {
     }
 
     rotated_loops.clear();
+    if (o3) ClassifyAddresses();
     for (Block b = root_block; b;) {
         if (b->kind == blockProc) {
             while (!rotated_loops.empty()) RotatedTest(nullptr);

@@ -273,8 +273,7 @@ int Reference(const ArithCase &a, int v, int w) {
     return 0;
 }
 
-TEST(Backend, ArithmeticRunsRightInEveryOperandForm) {
-    const std::vector<ArithCase> cases = {
+const std::vector<ArithCase> kArithCases = {
         {zukAdd, 'v', 'c', 32767},   {zukAdd, 'v', 'c', 32768},
         {zukAdd, 'v', 'c', -32768},  {zukAdd, 'c', 'v', 40000},
         {zukSub, 'v', 'c', 5},       {zukSub, 'v', 'c', -32768},
@@ -299,25 +298,29 @@ TEST(Backend, ArithmeticRunsRightInEveryOperandForm) {
         {zukLshift, 'v', 'w', 0},       {zukLshift, 'w', 'v', 0},
         {zukRshift, 'v', 'w', 0},       {zukRshift, 'w', 'v', 0},
         {zukAdd, 'v', 'w', 0},          {zukMul, 'w', 'v', 0},
-    };
-    std::string s = Assembly([&] {
-        Block b = Proc("main", 1, 3);
+};
+
+// A program printing each case on the two values read, at -O`level`;
+// result `result_reg` (15 and up: a spill slot).
+std::string ArithProgram(const std::vector<ArithCase> &cases, int level, int result_reg = 2) {
+    return Assembly([&] {
+        optimize_level = level;
+        Block b = Proc("main", 1, result_reg + 1);
         Node v = I(b, zukRead, nullptr, nullptr, 0);
         Node w = I(b, zukRead, nullptr, nullptr, 1);
         for (const ArithCase &a : cases) {
             auto operand = [&](char k) { return k == 'c' ? K(a.c) : k == 'v' ? v : w; };
-            Node r = I(b, a.op, operand(a.x), operand(a.y), 2);
+            Node r = I(b, a.op, operand(a.x), operand(a.y), result_reg);
             I(b, zukWrite, r);
         }
         I(b, zukHCF);
     });
-    EXPECT_TRUE(Contains(s, "\taddi\t18,16,32767\t\t\n"));
-    EXPECT_TRUE(Contains(s, "\tsubi\t18,16,5\t\t\n"));
-    EXPECT_TRUE(Contains(s, "\taddi\t18,16,-5\t\t\n\tneg\t18,18\n"));
-    EXPECT_TRUE(Contains(s, "\tandi.\t18,16,7\t\t\n"));
-    EXPECT_TRUE(Contains(s, "\tbl\t__mod\t# calculate mod\n"));
-    // Pairs with both signs, a shift count past 31 and one below 0.
-    for (auto [v, w] : {std::pair{7, 2}, {-7, 3}, {100003, -5}, {3, 40}, {-1024, 9}}) {
+}
+
+// Runs an arithmetic program on pairs of inputs against Reference.
+void ExpectArithmetic(const std::string &s, const std::vector<ArithCase> &cases,
+                      const std::vector<std::pair<int, int>> &inputs) {
+    for (auto [v, w] : inputs) {
         std::vector<int> want;
         for (const ArithCase &a : cases) want.push_back(Reference(a, v, w));
         EXPECT_EQ(BuildAndRun(s, std::to_string(v) + "\n" + std::to_string(w) + "\n"),
@@ -326,16 +329,86 @@ TEST(Backend, ArithmeticRunsRightInEveryOperandForm) {
     }
 }
 
-TEST(Backend, BranchesOnEveryOperandForm) {
-    // Each case prints 1 when its branch is taken, else 0.
-    struct Case {
-        int op;
-        char x;  // 'v' or 'w': a value read (r16, r17); 'c': the constant cx
-        int cx;
-        char y;
-        int cy;
+TEST(Backend, ArithmeticRunsRightInEveryOperandForm) {
+    const std::vector<ArithCase> &cases = kArithCases;
+    std::string s = ArithProgram(cases, 2);
+    EXPECT_TRUE(Contains(s, "\taddi\t18,16,32767\t\t\n"));
+    EXPECT_TRUE(Contains(s, "\tsubi\t18,16,5\t\t\n"));
+    EXPECT_TRUE(Contains(s, "\taddi\t18,16,-5\t\t\n\tneg\t18,18\n"));
+    EXPECT_TRUE(Contains(s, "\tandi.\t18,16,7\t\t\n"));
+    EXPECT_TRUE(Contains(s, "\tbl\t__mod\t# calculate mod\n"));
+    // Pairs with both signs, a shift count past 31 and one below 0.
+    ExpectArithmetic(s, cases, {{7, 2}, {-7, 3}, {100003, -5}, {3, 40}, {-1024, 9}});
+}
+
+// -O3's own forms: every immediate field at its limits, shifts by constant
+// counts, division and remainder by powers of two of both signs and by
+// INT_MIN, the remainder inline; all of -O2's cases as well.
+TEST(Backend, ArithmeticFormsAtO3RunRight) {
+    const int kMin = -2147483647 - 1;
+    std::vector<ArithCase> cases = kArithCases;
+    const std::vector<ArithCase> more = {
+        {zukAdd, 'v', 'c', 65536},     {zukAdd, 'v', 'c', 0x7FFF8000},
+        {zukAdd, 'v', 'c', -32769},    {zukAdd, 'v', 'c', 0},
+        {zukSub, 'v', 'c', 32768},     {zukSub, 'v', 'c', kMin},
+        {zukSub, 'c', 'v', 32767},     {zukSub, 'c', 'v', -32768},
+        {zukSub, 'c', 'v', 32768},     {zukMul, 'v', 'c', -32768},
+        {zukMul, 'v', 'c', 32768},     {zukAnd, 'v', 'c', 65535},
+        {zukAnd, 'v', 'c', 32768},     {zukAnd, 'v', 'c', -65536},
+        {zukAnd, 'v', 'c', 0x00FFFF00}, {zukAnd, 'v', 'c', (int)0xFF0000FF},
+        {zukAnd, 'v', 'c', 0x12345678}, {zukOr, 'v', 'c', 65535},
+        {zukOr, 'v', 'c', 0x30000},    {zukOr, 'v', 'c', 0x12345678},
+        {zukXor, 'v', 'c', -1},        {zukXor, 'v', 'c', -65536},
+        {zukLshift, 'v', 'c', 0},      {zukLshift, 'v', 'c', 31},
+        {zukLshift, 'v', 'c', 32},     {zukLshift, 'v', 'c', 65},
+        {zukRshift, 'v', 'c', 0},      {zukRshift, 'v', 'c', 31},
+        {zukRshift, 'v', 'c', 32},     {zukRshift, 'v', 'c', 63},
+        {zukDiv, 'v', 'c', 2},         {zukDiv, 'v', 'c', 1 << 30},
+        {zukDiv, 'v', 'c', -2},        {zukDiv, 'v', 'c', -32768},
+        {zukDiv, 'v', 'c', kMin},      {zukDiv, 'v', 'c', 100000},
+        {zukMod, 'v', 'c', 2},         {zukMod, 'v', 'c', 16},
+        {zukMod, 'v', 'c', -8},        {zukMod, 'v', 'c', kMin},
+        {zukMod, 'v', 'c', -1},        {zukMod, 'v', 'c', 100000},
+        {zukMod, 'c', 'v', kMin},
     };
-    const std::vector<Case> cases = {
+    cases.insert(cases.end(), more.begin(), more.end());
+    std::string s = ArithProgram(cases, 3);
+    EXPECT_TRUE(Contains(s, "\tslwi\t18,16,31\n"));
+    EXPECT_TRUE(Contains(s, "\tsrawi\t18,16,31\n"));
+    EXPECT_TRUE(Contains(s, "\tsrawi\t18,16,1\n\taddze\t18,18\n"));
+    EXPECT_TRUE(Contains(s, "\tsrawi\t18,16,1\n\taddze\t18,18\n\tneg\t18,18\n"));
+    EXPECT_TRUE(Contains(s, "\tsrawi\t12,16,4\n\taddze\t12,12\n\tslwi\t12,12,4\n"
+                            "\tsubf\t18,12,16\n"));
+    EXPECT_TRUE(Contains(s, "\tdivw\t12,16,17\n\tmullw\t12,12,17\n\tsubf\t18,12,16\n"));
+    EXPECT_TRUE(Contains(s, "\taddis\t18,16,1\n"));
+    EXPECT_TRUE(Contains(s, "\taddis\t18,16,-32768\n\taddi\t18,18,-32768\n"));
+    EXPECT_TRUE(Contains(s, "\tsubfic\t18,16,-32768\n"));
+    EXPECT_TRUE(Contains(s, "\tandi.\t18,16,65535\n"));
+    EXPECT_TRUE(Contains(s, "\tandis.\t18,16,65535\n"));
+    EXPECT_TRUE(Contains(s, "\trlwinm\t18,16,0,8,23\n"));
+    EXPECT_TRUE(Contains(s, "\trlwinm\t18,16,0,24,7\n"));
+    EXPECT_TRUE(Contains(s, "\toris\t18,16,4660\n\tori\t18,18,22136\n"));
+    EXPECT_FALSE(Contains(s, "__mod")) << "the remainder is inline";
+    ExpectArithmetic(s, cases,
+                     {{7, 2}, {-7, 3}, {100003, -5}, {3, 40}, {-1024, 9}, {kMin, 7},
+                      {kMin, -3}, {2147483647, -2}, {-1, 1}, {-65537, 65536}});
+    // srawi and addze stay together when the quotient lives in a spill slot.
+    std::string spilled = ArithProgram({{zukDiv, 'v', 'c', 4}, {zukMod, 'v', 'c', 3}}, 3, 15);
+    EXPECT_TRUE(Contains(spilled, "\tsrawi\t8,16,2\n\taddze\t8,8\n\tstw\t8,"));
+    ExpectArithmetic(spilled, {{zukDiv, 'v', 'c', 4}, {zukMod, 'v', 'c', 3}},
+                     {{-9, 0}, {kMin, 0}, {9, 0}});
+}
+
+// Each case prints 1 when its branch is taken, else 0.
+struct BranchCase {
+    int op;
+    char x;  // 'v' or 'w': a value read (r16, r17); 'c': the constant cx
+    int cx;
+    char y;
+    int cy;
+};
+
+const std::vector<BranchCase> kBranchCases = {
         {zukBlt, 'v', 0, 'c', 5},      {zukBge, 'v', 0, 'c', 40000},
         {zukBeq, 'v', 0, 'c', -32768}, {zukBgt, 'c', 5, 'v', 0},
         {zukBle, 'c', 7, 'v', 0},      {zukBneq, 'v', 0, 'v', 0},
@@ -346,23 +419,16 @@ TEST(Backend, BranchesOnEveryOperandForm) {
         {zukBgt, 'v', 0, 'w', 0},      {zukBgt, 'w', 0, 'v', 0},
         {zukBge, 'v', 0, 'w', 0},      {zukBge, 'w', 0, 'v', 0},
         {zukBeq, 'v', 0, 'w', 0},      {zukBneq, 'w', 0, 'v', 0},
-    };
-    auto taken = [](int op, int a, int b) {
-        switch (op) {
-        case zukBeq: return a == b;
-        case zukBneq: return a != b;
-        case zukBlt: return a < b;
-        case zukBle: return a <= b;
-        case zukBgt: return a > b;
-        default: return a >= b;
-        }
-    };
-    std::string s = Assembly([&] {
+};
+
+std::string BranchProgram(const std::vector<BranchCase> &cases, int level) {
+    return Assembly([&] {
+        optimize_level = level;
         Block b = Proc("main", 1, 2);
         Node v = I(b, zukRead, nullptr, nullptr, 0);
         Node w = I(b, zukRead, nullptr, nullptr, 1);
         auto operand = [&](char k, int c) { return k == 'c' ? K(c) : k == 'v' ? v : w; };
-        for (const Case &c : cases) {
+        for (const BranchCase &c : cases) {
             // b compares; it falls through to "0" and branches to "1".
             Block no = NewBlock(blockThen, 1);
             Block yes = NewBlock(blockElse, 1);
@@ -377,14 +443,23 @@ TEST(Backend, BranchesOnEveryOperandForm) {
         }
         I(b, zukHCF);
     });
-    EXPECT_TRUE(Contains(s, "\tcmpi\t0,16,5\t\t\n\tblt\tBB"));
-    EXPECT_TRUE(Contains(s, "\t# Loading constant 40000 into r13\n"));
-    EXPECT_TRUE(Contains(s, "\tcmp\t0,16,13\t\t\n\tbge\tBB"));
-    EXPECT_TRUE(Contains(s, "# Forcing branch due to blt 1 2\n"));
-    EXPECT_TRUE(Contains(s, "\t# Uneccesary compare (bge 1 2) deleted!\n"));
-    for (auto [v, w] : {std::pair{5, 7}, {7, 5}, {-32768, 40000}, {40000, 40000}, {-1, 1}}) {
+}
+
+void ExpectBranches(const std::string &s, const std::vector<BranchCase> &cases,
+                    const std::vector<std::pair<int, int>> &inputs) {
+    auto taken = [](int op, int a, int b) {
+        switch (op) {
+        case zukBeq: return a == b;
+        case zukBneq: return a != b;
+        case zukBlt: return a < b;
+        case zukBle: return a <= b;
+        case zukBgt: return a > b;
+        default: return a >= b;
+        }
+    };
+    for (auto [v, w] : inputs) {
         std::vector<int> want;
-        for (const Case &c : cases) {
+        for (const BranchCase &c : cases) {
             auto value = [&](char k, int cst) { return k == 'c' ? cst : k == 'v' ? v : w; };
             want.push_back(taken(c.op, value(c.x, c.cx), value(c.y, c.cy)));
         }
@@ -392,6 +467,40 @@ TEST(Backend, BranchesOnEveryOperandForm) {
                   Expected(want))
             << "input " << v << " " << w << "\n" << s;
     }
+}
+
+TEST(Backend, BranchesOnEveryOperandForm) {
+    std::string s = BranchProgram(kBranchCases, 2);
+    EXPECT_TRUE(Contains(s, "\tcmpi\t0,16,5\t\t\n\tblt\tBB"));
+    EXPECT_TRUE(Contains(s, "\t# Loading constant 40000 into r13\n"));
+    EXPECT_TRUE(Contains(s, "\tcmp\t0,16,13\t\t\n\tbge\tBB"));
+    EXPECT_TRUE(Contains(s, "# Forcing branch due to blt 1 2\n"));
+    EXPECT_TRUE(Contains(s, "\t# Uneccesary compare (bge 1 2) deleted!\n"));
+    ExpectBranches(s, kBranchCases, {{5, 7}, {7, 5}, {-32768, 40000}, {40000, 40000}, {-1, 1}});
+}
+
+// -O3: a constant first operand swaps sides with the branch mirrored; an
+// equality test takes cmplwi up to 65535; a constant beyond either field
+// goes through r13.
+TEST(Backend, BranchesAtO3) {
+    std::vector<BranchCase> cases = kBranchCases;
+    const std::vector<BranchCase> more = {
+        {zukBeq, 'v', 0, 'c', 65535},  {zukBneq, 'c', 40000, 'v', 0},
+        {zukBeq, 'v', 0, 'c', 65536},  {zukBlt, 'v', 0, 'c', 40000},
+        {zukBgt, 'c', -32768, 'v', 0}, {zukBge, 'c', 32767, 'v', 0},
+        {zukBle, 'c', 32768, 'v', 0},  {zukBlt, 'c', -32769, 'v', 0},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    std::string s = BranchProgram(cases, 3);
+    EXPECT_TRUE(Contains(s, "\tcmpwi\t16,5\n\tblt\tBB"));
+    EXPECT_TRUE(Contains(s, "\tcmpwi\t16,5\n\tblt\tBB"));
+    EXPECT_TRUE(Contains(s, "\tcmpwi\t16,7\n\tbge\tBB")) << "7 <= v is v >= 7";
+    EXPECT_TRUE(Contains(s, "\tcmplwi\t16,65535\n\tbeq\tBB"));
+    EXPECT_TRUE(Contains(s, "\tcmplwi\t16,40000\n\tbne\tBB"));
+    EXPECT_TRUE(Contains(s, "\tcmpw\t16,13\n\tbge\tBB"));
+    ExpectBranches(s, cases,
+                   {{5, 7}, {7, 5}, {-32768, 40000}, {40000, 40000}, {-1, 1}, {65535, 0},
+                    {65536, 0}, {-32769, 0}, {32768, 0}, {32767, 0}});
 }
 
 // f(a, b, c, d, e, g, h) = the digits of its arguments in order, with b, e
@@ -647,6 +756,81 @@ TEST(Backend, GlobalDataAddressesAndSizes) {
 // A declared local array with initial text lives in the frame and gets its
 // bytes afresh on every call; a string literal (an array type without a
 // length) keeps one static copy under its label.
+// -O3: a loop is entered by a branch to its test, which sits below the
+// body and branches back while the condition holds; the body's branch to
+// the test, now the next instruction, is gone.  Zero trips included.
+TEST(Backend, LoopsTestAtTheBottomAtO3) {
+    std::string s = Assembly([] {
+        optimize_level = 3;
+        Block b = Proc("main", 1, 2);
+        Node v = I(b, zukRead, nullptr, nullptr, 0);
+        Node i = V(1);
+        I(b, zukMove, K(0), i);
+        Block head = NewBlock(blockWhileHead, 1);
+        Block body = NewBlock(blockWhileBody, 1);
+        Block exit = NewBlock(blockWhileJoin, 1);
+        b->fail = head;
+        CondBr(head, zukBge, i, v, exit);
+        head->fail = body;
+        I(body, zukWrite, i);
+        I(body, zukAdd, i, K(1), 1);
+        Br(body, head);
+        I(exit, zukWrl);
+        I(exit, zukHCF);
+    });
+    EXPECT_TRUE(Contains(s, "\tli\t17,0\n\tb\tBB2\n# *** block 3")) << s;
+    EXPECT_TRUE(Contains(s, "\taddi\t17,17,1\n# *** block 2")) << s;
+    EXPECT_TRUE(Contains(s, "BB2:\n\tcmpw\t17,16\n\tblt\tBB3\n# *** block 4")) << s;
+    EXPECT_EQ(BuildAndRun(s, "3\n"), " 0 1 2\n");
+    EXPECT_EQ(BuildAndRun(s, "0\n"), "\n");
+    EXPECT_EQ(BuildAndRun(s, "-5\n"), "\n");
+}
+
+// -O3: the constant part of an address goes into the displacement of the
+// load or store (its high half into the address when it needs one); a sum
+// used only by the access right after it becomes the indexed form.
+TEST(Backend, AddressesFoldIntoTheAccessAtO3) {
+    std::string s = Assembly([] {
+        optimize_level = 3;
+        Node first = Sym(CSGVar, "first", ArrayOf(&long_type, 4));
+        Sym(CSGVar, "pad", ArrayOf(&char_type, 39984));
+        Node arr = Sym(CSGVar, "arr", ArrayOf(&long_type, 10));
+        Sym(CSGVar, "big", ArrayOf(&char_type, 40000), 1);
+        Node loc = Sym(CSGVar, "loc", ArrayOf(&long_type, 4), 1);
+        Block b = Proc("main", 1, 6);
+        auto address = [&](Node var, Node base) {
+            Node p = Sym(CSGPtr, (std::string("^") + var->name).c_str());
+            p->current = var;
+            return I(b, zukAdda, p, base, 5);
+        };
+        auto print = [&](Node at) { I(b, zukWrite, I(b, zukLoad, at, nullptr, 3)); };
+        Node v = I(b, zukRead, nullptr, nullptr, 0);
+        Node idx = I(b, zukLshift, v, K(2), 1);
+        Node e = I(b, zukAdd, idx, address(arr, GP), 2);  // arr[v]: 40000 + 4v
+        I(b, zukStore, v, e);
+        print(e);
+        print(I(b, zukAdd, idx, address(first, GP), 2));  // first[v]
+        Node base = V(4);
+        I(b, zukMove, address(first, GP), base);
+        print(I(b, zukAdd, idx, base, 2));
+        Node far = I(b, zukAdd, address(arr, GP), K(8), 5);  // arr[2]
+        I(b, zukStore, K(7), far);
+        print(far);
+        Node l = I(b, zukAdd, address(loc, FP), K(4), 5);  // loc[1], beyond 32 KB
+        I(b, zukStore, K(5), l);
+        print(l);
+        I(b, zukHCF);
+    });
+    EXPECT_TRUE(Contains(s, "\tadd\t18,17,14\n\taddis\t18,18,1\n\tstw\t16,-25536(18)\n"
+                            "\tlwz\t19,-25536(18)\n"));
+    EXPECT_TRUE(Contains(s, "\tlwzx\t19,17,14\n"));
+    EXPECT_TRUE(Contains(s, "\tlwzx\t19,17,20\n"));
+    EXPECT_TRUE(Contains(s, "\tli\t13,7\n\taddis\t12,14,1\n\tstw\t13,-25528(12)\n"
+                            "\taddis\t19,14,1\n\tlwz\t19,-25528(19)\n"));
+    EXPECT_TRUE(Contains(s, "\taddis\t12,1,1\n\tstw\t13,-25532(12)\n"));
+    EXPECT_EQ(BuildAndRun(s, "3\n"), Expected({3, 0, 0, 7, 5}));
+}
+
 TEST(Backend, InitialisedLocalsPerCallStringLiteralsStatic) {
     std::string s = Assembly([] {
         Node f;
