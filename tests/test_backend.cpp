@@ -300,17 +300,25 @@ const std::vector<ArithCase> kArithCases = {
         {zukAdd, 'v', 'w', 0},          {zukMul, 'w', 'v', 0},
 };
 
-// A program printing each case on the two values read, at -O`level`;
-// result `result_reg` (15 and up: a spill slot).
-std::string ArithProgram(const std::vector<ArithCase> &cases, int level, int result_reg = 2) {
+// Colour k as the allocator of -O`level` gives it: below -O3 the k-th of
+// r16..r30, 15 and up a spill slot; at -O3 a register number, 32 and up a
+// spill slot.  Either way k = 0, 1, 2 are r16, r17, r18.
+int Colour(int level, int k) {
+    if (level < 3) return k;
+    return k >= 15 ? 32 + k - 15 : 16 + k;
+}
+
+// A program printing each case on the two values read, at -O`level`; the
+// result has colour `result` (15: a spill slot).
+std::string ArithProgram(const std::vector<ArithCase> &cases, int level, int result = 2) {
     return Assembly([&] {
         optimize_level = level;
-        Block b = Proc("main", 1, result_reg + 1);
-        Node v = I(b, zukRead, nullptr, nullptr, 0);
-        Node w = I(b, zukRead, nullptr, nullptr, 1);
+        Block b = Proc("main", 1, Colour(level, result) + 1);
+        Node v = I(b, zukRead, nullptr, nullptr, Colour(level, 0));
+        Node w = I(b, zukRead, nullptr, nullptr, Colour(level, 1));
         for (const ArithCase &a : cases) {
             auto operand = [&](char k) { return k == 'c' ? K(a.c) : k == 'v' ? v : w; };
-            Node r = I(b, a.op, operand(a.x), operand(a.y), result_reg);
+            Node r = I(b, a.op, operand(a.x), operand(a.y), Colour(level, result));
             I(b, zukWrite, r);
         }
         I(b, zukHCF);
@@ -424,9 +432,9 @@ const std::vector<BranchCase> kBranchCases = {
 std::string BranchProgram(const std::vector<BranchCase> &cases, int level) {
     return Assembly([&] {
         optimize_level = level;
-        Block b = Proc("main", 1, 2);
-        Node v = I(b, zukRead, nullptr, nullptr, 0);
-        Node w = I(b, zukRead, nullptr, nullptr, 1);
+        Block b = Proc("main", 1, Colour(level, 1) + 1);
+        Node v = I(b, zukRead, nullptr, nullptr, Colour(level, 0));
+        Node w = I(b, zukRead, nullptr, nullptr, Colour(level, 1));
         auto operand = [&](char k, int c) { return k == 'c' ? K(c) : k == 'v' ? v : w; };
         for (const BranchCase &c : cases) {
             // b compares; it falls through to "0" and branches to "1".
@@ -761,10 +769,10 @@ TEST(Backend, GlobalDataAddressesAndSizes) {
 // the test, now the next instruction, is gone.  Zero trips included.
 TEST(Backend, LoopsTestAtTheBottomAtO3) {
     std::string s = Assembly([] {
-        optimize_level = 3;
-        Block b = Proc("main", 1, 2);
-        Node v = I(b, zukRead, nullptr, nullptr, 0);
-        Node i = V(1);
+        optimize_level = 3;  // colours are register numbers
+        Block b = Proc("main", 1, 18);
+        Node v = I(b, zukRead, nullptr, nullptr, 16);
+        Node i = V(17);
         I(b, zukMove, K(0), i);
         Block head = NewBlock(blockWhileHead, 1);
         Block body = NewBlock(blockWhileBody, 1);
@@ -773,7 +781,7 @@ TEST(Backend, LoopsTestAtTheBottomAtO3) {
         CondBr(head, zukBge, i, v, exit);
         head->fail = body;
         I(body, zukWrite, i);
-        I(body, zukAdd, i, K(1), 1);
+        I(body, zukAdd, i, K(1), 17);
         Br(body, head);
         I(exit, zukWrl);
         I(exit, zukHCF);
@@ -797,26 +805,26 @@ TEST(Backend, AddressesFoldIntoTheAccessAtO3) {
         Node arr = Sym(CSGVar, "arr", ArrayOf(&long_type, 10));
         Sym(CSGVar, "big", ArrayOf(&char_type, 40000), 1);
         Node loc = Sym(CSGVar, "loc", ArrayOf(&long_type, 4), 1);
-        Block b = Proc("main", 1, 6);
+        Block b = Proc("main", 1, 22);  // colours are register numbers
         auto address = [&](Node var, Node base) {
             Node p = Sym(CSGPtr, (std::string("^") + var->name).c_str());
             p->current = var;
-            return I(b, zukAdda, p, base, 5);
+            return I(b, zukAdda, p, base, 21);
         };
-        auto print = [&](Node at) { I(b, zukWrite, I(b, zukLoad, at, nullptr, 3)); };
-        Node v = I(b, zukRead, nullptr, nullptr, 0);
-        Node idx = I(b, zukLshift, v, K(2), 1);
-        Node e = I(b, zukAdd, idx, address(arr, GP), 2);  // arr[v]: 40000 + 4v
+        auto print = [&](Node at) { I(b, zukWrite, I(b, zukLoad, at, nullptr, 19)); };
+        Node v = I(b, zukRead, nullptr, nullptr, 16);
+        Node idx = I(b, zukLshift, v, K(2), 17);
+        Node e = I(b, zukAdd, idx, address(arr, GP), 18);  // arr[v]: 40000 + 4v
         I(b, zukStore, v, e);
         print(e);
-        print(I(b, zukAdd, idx, address(first, GP), 2));  // first[v]
-        Node base = V(4);
+        print(I(b, zukAdd, idx, address(first, GP), 18));  // first[v]
+        Node base = V(20);
         I(b, zukMove, address(first, GP), base);
-        print(I(b, zukAdd, idx, base, 2));
-        Node far = I(b, zukAdd, address(arr, GP), K(8), 5);  // arr[2]
+        print(I(b, zukAdd, idx, base, 18));
+        Node far = I(b, zukAdd, address(arr, GP), K(8), 21);  // arr[2]
         I(b, zukStore, K(7), far);
         print(far);
-        Node l = I(b, zukAdd, address(loc, FP), K(4), 5);  // loc[1], beyond 32 KB
+        Node l = I(b, zukAdd, address(loc, FP), K(4), 21);  // loc[1], beyond 32 KB
         I(b, zukStore, K(5), l);
         print(l);
         I(b, zukHCF);
