@@ -2,12 +2,15 @@
 // that zukError's exit and all global state stay out of the test runner.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,21 +35,32 @@ constexpr int kTimedOut = -2;
 
 // Waits for a child that called setpgid(0, 0), killing its whole process
 // group after `seconds`.  Returns the exit status, 128 + signal, or
-// kTimedOut.
+// kTimedOut.  A pidfd wakes the wait the moment the child ends; without
+// one (an old kernel) the child is polled.
 inline int WaitWithin(pid_t pid, int seconds = kChildSeconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int fd = (int)syscall(SYS_pidfd_open, pid, 0);
     auto nap = std::chrono::microseconds(50);
     int st = 0;
     while (waitpid(pid, &st, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
             kill(-pid, SIGKILL);
             kill(pid, SIGKILL);
             waitpid(pid, &st, 0);
+            if (fd >= 0) close(fd);
             return kTimedOut;
         }
-        std::this_thread::sleep_for(nap);
-        if (nap < std::chrono::milliseconds(5)) nap *= 2;
+        if (fd >= 0) {
+            pollfd p = {fd, POLLIN, 0};
+            poll(&p, 1, (int)std::min<long long>(left.count() + 1, 1000));
+        } else {
+            std::this_thread::sleep_for(nap);
+            if (nap < std::chrono::milliseconds(5)) nap *= 2;
+        }
     }
+    if (fd >= 0) close(fd);
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
