@@ -38,20 +38,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "opcodes.h"
 #include "scanner.h"
 
 namespace {
-
-bool IsArithmetic(int op) { return op >= zukNeg && op <= zukXor; }
-
-bool IsMemory(int op) {
-    return op == zukLoad || op == zukStore || op == zukBsr;
-}
-
-bool IsCommutative(int op) {
-    return op == zukAdd || op == zukMul || op == zukAnd || op == zukOr ||
-           op == zukXor || op == zukAdda;
-}
 
 // What makes two instructions equal, in canonical form: the commutative
 // operations keep their operands in address order, so a + b and b + a
@@ -79,7 +69,7 @@ struct KeyHash {
 
 Key KeyOf(Node i) {
     Key k{i->op, i->x, i->y, 0};
-    if (IsCommutative(i->op) && std::less<Node>()(k.y, k.x)) {
+    if (OpIsCommutative(i->op) && std::less<Node>()(k.y, k.x)) {
         k.x = i->y;
         k.y = i->x;
     }
@@ -113,7 +103,8 @@ class Walker {
     // one by one, oldest first.
     explicit Walker(const anchor_type &start) {
         for (int op = zukNop; op <= zukPhi; op++) heads_.anchor[op] = nullptr;
-        for (int op = zukNeg; op <= zukXor; op++) Seed(start.anchor[op]);
+        for (int op = zukNop; op <= zukPhi; op++)
+            if (OpIsArith(op)) Seed(start.anchor[op]);
         Seed(start.anchor[zukLoad]);
     }
 
@@ -157,7 +148,7 @@ class Walker {
     // marked it deleted before.
     void DoBlock(Block b) {
         for (Node i = b->first; i; i = i->next) {
-            if (IsArithmetic(i->op) || IsMemory(i->op)) {
+            if (OpIsArith(i->op) || OpTouchesMemory(i->op)) {
                 Node earlier = Find(i);
                 if (earlier && earlier != i) {
                     i->deleted = 1;
@@ -188,7 +179,7 @@ class Walker {
         // The key was taken when the entry was made; an operand of it may
         // have been redirected since.
         if (!zukInstructionsAreEqual(e.instr, i)) return nullptr;
-        if (IsMemory(i->op) && LastKill(ObjectOf(i)) > e.seq) return nullptr;
+        if (OpTouchesMemory(i->op) && LastKill(ObjectOf(i)) > e.seq) return nullptr;
         return e.instr;
     }
 
@@ -209,7 +200,7 @@ class Walker {
     // and stores also count as kills from here on.
     void Enter(Node i) {
         long long seq = ++seq_;
-        int chain = IsMemory(i->op) ? static_cast<int>(zukLoad) : i->op;
+        int chain = OpTouchesMemory(i->op) ? static_cast<int>(zukLoad) : i->op;
         Undo head{};
         head.kind = Undo::kHead;
         head.op = chain;
@@ -344,7 +335,7 @@ int zukInstructionsAreEqual(Node x, Node y) {
         x->target_size != y->target_size)
         return 0;
     if (x->x == y->x && x->y == y->y) return 1;
-    if (IsCommutative(x->op) && x->x == y->y && x->y == y->x) return 1;
+    if (OpIsCommutative(x->op) && x->x == y->y && x->y == y->x) return 1;
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "opcodes.h"
+
 // Blocks get 1, 2, ... in layout order; instructions, deleted or not, one
 // running count over the whole program.  Done once: moves added later by
 // phi removal keep number 0.
@@ -79,18 +81,11 @@ const char *SizeSuffix(int size, char *buf, size_t len) {
 }
 
 void WriteOpcode(FILE *f, Node i) {
-    static const char *const names[] = {
-        "EIEIO", "neg",  "add",    "sub",  "mul",  "div",   "mod",
-        "adda",  "lshift", "rshift", "and", "or",  "xor",   "not",
-        "bnot",  "load", "store",  "move", "param", "beq",  "bneq",
-        "blt",   "ble",  "bgt",    "bge",  "bsr",  "br",    "ret",
-        "return", "read", "write", "wrl",  "phi",  "end"};
-    static_assert(sizeof names / sizeof names[0] == zukHCF + 1);
     char buf[16];
     switch (i->op) {
         case zukLoad:
         case zukStore:
-            fprintf(f, "%s%s", names[i->op],
+            fprintf(f, "%s%s", OpName(i->op),
                     SizeSuffix(i->target_size, buf, sizeof buf));
             return;
         case zukPhi: {
@@ -109,14 +104,8 @@ void WriteOpcode(FILE *f, Node i) {
             fputs(")", f);
             return;
         }
-        case zukNop:
-            fputs("EIEIO", f);
-            return;
         default:
-            if (i->op > zukNop && i->op <= zukHCF)
-                fputs(names[i->op], f);
-            else
-                fputs("EIEIO", f);
+            fputs(OpName(i->op), f);
     }
 }
 

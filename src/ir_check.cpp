@@ -20,6 +20,7 @@
 #include <unordered_set>
 
 #include "globals.h"
+#include "opcodes.h"
 #include "scanner.h"
 
 namespace {
@@ -31,8 +32,6 @@ std::string where;
     if (b) msg += " (block " + std::to_string(b->num) + ")";
     zukError(msg.c_str());
 }
-
-bool IsBranch(int op) { return (op >= zukBeq && op <= zukBge) || op == zukBr; }
 
 bool DeletedInstr(Node n) { return n && n->mode == CSGInstr && n->deleted; }
 
@@ -56,9 +55,9 @@ void CheckInstructions(Block b) {
             // Fake stores stand ahead of a head's phis until CSE runs.
             leading = false;
         }
-        if (IsBranch(i->op) && i->next)
+        if (OpIsBranch(i->op) && i->next)
             Violation(b, "branch is not the last instruction");
-        if (i->op >= zukBeq && i->op <= zukBge && !i->jump_target)
+        if (OpIsCondBranch(i->op) && !i->jump_target)
             Violation(b, "conditional branch without a target");
         if (!i->deleted) {
             if (i->op == zukPhi) {

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "arena.h"
+#include "opcodes.h"
 #include "phi_functions.h"
 #include "scanner.h"
 
@@ -29,8 +30,6 @@ Type CSGintType, CSGlongType, CSGcharType, CSGshortType, CSGvoidType,
     CSGboolType;
 
 namespace {
-
-bool IsBranch(int op) { return (op >= zukBeq && op <= zukBge) || op == zukBr; }
 
 // The block's last instruction.  `last` is kept by every insertion; the
 // walk only covers links someone else made after it.
@@ -57,7 +56,7 @@ void LinkInto(Block b, int location, Node n) {
         if (first->next) first->next->prev = n;
         first->next = n;
         if (last == first) last = n;
-    } else if (location == BeforeLastBranch && IsBranch(last->op)) {
+    } else if (location == BeforeLastBranch && OpIsBranch(last->op)) {
         n->next = last;
         n->prev = last->prev;
         if (last->prev)

@@ -17,6 +17,7 @@
 #include "arena.h"
 #include "globals.h"
 #include "ir_generator.h"
+#include "opcodes.h"
 #include "phi_functions.h"
 #include "scanner.h"
 
@@ -176,8 +177,9 @@ static bool IsAggregate(Node n) {
            (n->type->form == CSGArray || n->type->form == CSGStruct);
 }
 
-static bool IsBranch(Node n) {
-    return n->mode == CSGInstr && n->op >= zukBeq && n->op <= zukBge;
+// A comparison, which the IR holds as its conditional branch.
+static bool IsCondBranch(Node n) {
+    return n->mode == CSGInstr && OpIsCondBranch(n->op);
 }
 
 static void CheckNotNameOnly(Node n) {
@@ -194,7 +196,7 @@ static void CheckNotNameOnly(Node n) {
     default:
         break;
     }
-    if (IsBranch(n)) zukError("comparison used as a value");
+    if (IsCondBranch(n)) zukError("comparison used as a value");
 }
 
 static void CheckValue(Node n) {
@@ -218,7 +220,7 @@ static void CheckTarget(Node t, bool address_ok, bool load_ok) {
 // A condition: a comparison is used as it is; any other value is compared
 // with 0, as in C.  Leaves the conditional branch in the slot.
 static void MakeCondition(Node *cond) {
-    if (IsBranch(*cond)) return;
+    if (IsCondBranch(*cond)) return;
     CheckValue(*cond);
     Node zero = CSGMakeConstNode(cond, CSGlongType, 0);
     CSGRelation(zukTneq, cond, &zero);

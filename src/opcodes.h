@@ -1,0 +1,89 @@
+// What every opcode is: one table, indexed by the opcode, that every stage
+// asks instead of keeping its own lists.
+#pragma once
+
+#include "enums.h"
+
+enum : unsigned {
+    kOpArith = 1,        // arithmetic that CSE merges when recomputed
+    kOpCommutative = 2,  // x op y == y op x
+    kOpReadsMemory = 4,
+    kOpWritesMemory = 8,
+    kOpPure = 16,        // its only effect is its value: dropped when unused
+    kOpCondBranch = 32,  // ends its block, to jump_target or the next block
+    kOpJump = 64,        // ends its block, always to its target
+};
+
+struct OpInfo {
+    int op;
+    const char *name;  // in the SSA listing
+    int operands;      // how many of x and y it uses as values
+    unsigned flags;
+};
+
+inline constexpr OpInfo kOpTable[] = {
+    {zukNop, "EIEIO", 0, 0},
+    {zukNeg, "neg", 1, kOpArith | kOpPure},
+    {zukAdd, "add", 2, kOpArith | kOpCommutative | kOpPure},
+    {zukSub, "sub", 2, kOpArith | kOpPure},
+    {zukMul, "mul", 2, kOpArith | kOpCommutative | kOpPure},
+    {zukDiv, "div", 2, kOpArith | kOpPure},
+    {zukMod, "mod", 2, kOpArith | kOpPure},
+    {zukAdda, "adda", 2, kOpArith | kOpCommutative | kOpPure},
+    {zukLshift, "lshift", 2, kOpArith | kOpPure},
+    {zukRshift, "rshift", 2, kOpArith | kOpPure},
+    {zukAnd, "and", 2, kOpArith | kOpCommutative | kOpPure},
+    {zukOr, "or", 2, kOpArith | kOpCommutative | kOpPure},
+    {zukXor, "xor", 2, kOpArith | kOpCommutative | kOpPure},
+    {zukNot, "not", 1, kOpPure},
+    {zukBoolnot, "bnot", 1, kOpPure},
+    {zukLoad, "load", 1, kOpReadsMemory | kOpPure},
+    {zukStore, "store", 2, kOpWritesMemory},
+    {zukMove, "move", 2, 0},
+    {zukParam, "param", 1, 0},
+    {zukBeq, "beq", 2, kOpCondBranch},
+    {zukBneq, "bneq", 2, kOpCondBranch},
+    {zukBlt, "blt", 2, kOpCondBranch},
+    {zukBle, "ble", 2, kOpCondBranch},
+    {zukBgt, "bgt", 2, kOpCondBranch},
+    {zukBge, "bge", 2, kOpCondBranch},
+    {zukBsr, "bsr", 0, kOpReadsMemory | kOpWritesMemory},  // a call
+    {zukBr, "br", 0, kOpJump},
+    {zukRet, "ret", 0, 0},
+    {zukEarlyRet, "return", 1, 0},
+    {zukRead, "read", 0, 0},
+    {zukWrite, "write", 1, 0},
+    {zukWrl, "wrl", 0, 0},
+    {zukPhi, "phi", 0, 0},  // its operands are the cells in y
+    {zukHCF, "end", 0, 0},
+};
+
+constexpr bool OpTableInOrder() {
+    int k = 0;
+    for (const OpInfo &info : kOpTable)
+        if (info.op != k++) return false;
+    return k == zukHCF + 1;
+}
+static_assert(OpTableInOrder(), "one row per opcode, in opcode order");
+
+inline constexpr bool OpHas(int op, unsigned flag) {
+    return op >= 0 && op <= zukHCF && (kOpTable[op].flags & flag) != 0;
+}
+
+// The listing's name of op; "EIEIO" for a number that is no opcode.
+inline constexpr const char *OpName(int op) {
+    return op >= 0 && op <= zukHCF ? kOpTable[op].name : "EIEIO";
+}
+inline constexpr int OpOperands(int op) {
+    return op >= 0 && op <= zukHCF ? kOpTable[op].operands : 0;
+}
+inline constexpr bool OpIsArith(int op) { return OpHas(op, kOpArith); }
+inline constexpr bool OpIsCommutative(int op) { return OpHas(op, kOpCommutative); }
+// Loads, stores and calls: what CSE orders against the kills.
+inline constexpr bool OpTouchesMemory(int op) {
+    return OpHas(op, kOpReadsMemory | kOpWritesMemory);
+}
+inline constexpr bool OpIsPure(int op) { return OpHas(op, kOpPure); }
+inline constexpr bool OpIsCondBranch(int op) { return OpHas(op, kOpCondBranch); }
+// A conditional branch or a jump: the last instruction of its block.
+inline constexpr bool OpIsBranch(int op) { return OpHas(op, kOpCondBranch | kOpJump); }
