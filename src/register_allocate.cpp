@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "opcodes.h"
 #include "scanner.h"
 
 // ---------------------------------------------------------------------
@@ -513,17 +514,6 @@ void remove_live(set_type *live, int i) {
     if (set_member(live, i, 6)) set_remove(live, i);
 }
 
-bool one_operand(int op) {
-    return op == zukNeg || op == zukNot || op == zukBoolnot ||
-           op == zukLoad || op == zukParam || op == zukEarlyRet ||
-           op == zukWrite;
-}
-
-bool two_operands(int op) {
-    return (op >= zukAdd && op <= zukXor) || op == zukStore ||
-           op == zukMove || (op >= zukBeq && op <= zukBge);
-}
-
 // The members of a set below m, in increasing order.
 std::vector<int> members_below(const set_type *s, int m) {
     std::vector<int> out;
@@ -680,9 +670,9 @@ void scan_loop(const Loop &l, std::vector<Node> &exposed,
                 if (is_value(o) && !defined.contains(o) && seen.insert(o))
                     exposed.push_back(o);
             };
-            if (one_operand(n->op)) {
+            if (OpOperands(n->op) == 1) {
                 use(n->x);
-            } else if (two_operands(n->op)) {
+            } else if (OpOperands(n->op) == 2) {
                 use(n->x);
                 if (n->op != zukMove) use(n->y);
             }
@@ -749,9 +739,9 @@ void zukRegisterAllocate(Block block, set_type **current_set,
         }
         // The uses: live above this point.
         int op = n->op;
-        if (one_operand(op)) {
+        if (OpOperands(op) == 1) {
             use_value(n->x, current_set, liveset, words, &u);
-        } else if (two_operands(op)) {
+        } else if (OpOperands(op) == 2) {
             if (!n->y) {
                 printf("op=%i\n", op);
                 zukError("Null Y!\n");
@@ -984,9 +974,9 @@ int count_values(Block first, Block last) {
     for (Block b = first; b; b = b->link) {
         for (Node n = b->first; n; n = n->next) {
             if (n->deleted) continue;
-            if (one_operand(n->op) || two_operands(n->op)) {
+            if (OpOperands(n->op) > 0) {
                 if (is_value(n->x)) seen.insert(n->x);
-                if (two_operands(n->op) && is_value(n->y)) seen.insert(n->y);
+                if (OpOperands(n->op) == 2 && is_value(n->y)) seen.insert(n->y);
             }
         }
         if (b == last) break;
