@@ -24,6 +24,7 @@
 #include "backends.h"
 #include "globals.h"
 #include "regalloc_o3.h"
+#include "opcodes.h"
 #include "scanner.h"
 
 // The target the driver chose; only 32-bit PowerPC exists.
@@ -1384,19 +1385,6 @@ void ProgramEnd() {
     put("\tsc\t\t\t# and exit\n");
 }
 
-// Instructions whose only effect is their value: left out when nothing
-// holds that value.
-bool ValueOnly(int op) {
-    switch (op) {
-    case zukNeg: case zukAdd: case zukSub: case zukMul: case zukDiv:
-    case zukMod: case zukAdda: case zukLshift: case zukRshift: case zukAnd:
-    case zukOr: case zukXor: case zukNot: case zukBoolnot: case zukLoad:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const char *BranchMnemonic(int op) {
     switch (op) {
     case zukBeq: return "beq";
@@ -1410,7 +1398,8 @@ const char *BranchMnemonic(int op) {
 
 void Instruction(Node n) {
     int op = n->op;
-    if (ValueOnly(op) && n->reg < 0) return;
+    // Only its value is its effect, and nothing holds the value.
+    if (OpIsPure(op) && n->reg < 0) return;
     switch (op) {
     case zukNeg:
     case zukNot: {
@@ -1730,7 +1719,7 @@ Block frame_at, frame_of;         // where the frame is set up, for whom
 
 bool Emits(Node n) {
     if (n->deleted) return false;
-    if (ValueOnly(n->op)) return n->reg >= 0;
+    if (OpIsPure(n->op)) return n->reg >= 0;
     if (n->op == zukMove) return n->y && n->y->reg >= 0;
     if (n->op == zukStore) return n->x != nullptr;
     return true;
@@ -1924,8 +1913,6 @@ const char *KindName(int kind) {
     }
 }
 
-bool IsConditionalBranch(int op) { return op >= zukBeq && op <= zukBge; }
-
 Node LastLive(Block b) {
     for (Node n = b->last; n; n = n->prev) {
         if (!n->deleted) return n;
@@ -1952,7 +1939,7 @@ Block LoopTest(Block h) {
         if (k > 0 && b->kind == blockProc) return nullptr;
         Node last = LastLive(b);
         if (!last) continue;
-        if (IsConditionalBranch(last->op)) {
+        if (OpIsCondBranch(last->op)) {
             if (IsConst(last->x) && IsConst(last->y)) return nullptr;
             Block body = b->link;
             if (!last->jump_target || !body || body->kind == blockProc ||
