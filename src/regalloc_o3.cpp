@@ -25,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "opcodes.h"
 #include "register_allocate.h"
 #include "scanner.h"
 
@@ -53,30 +54,6 @@ std::unordered_map<Block, unsigned> saved_of;
 std::unordered_map<Block, std::vector<Node>> params_of;
 std::unordered_set<Node> shared_vars;  // variables addressed, never held
 
-bool ValueOnly(int op) {
-    switch (op) {
-    case zukNeg: case zukAdd: case zukSub: case zukMul: case zukDiv:
-    case zukMod: case zukAdda: case zukLshift: case zukRshift: case zukAnd:
-    case zukOr: case zukXor: case zukNot: case zukBoolnot: case zukLoad:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool OneOperand(int op) {
-    return op == zukNeg || op == zukNot || op == zukBoolnot ||
-           op == zukLoad || op == zukParam || op == zukEarlyRet ||
-           op == zukWrite;
-}
-
-bool TwoOperands(int op) {
-    return (op >= zukAdd && op <= zukXor) || op == zukStore ||
-           op == zukMove || (op >= zukBeq && op <= zukBge);
-}
-
-bool IsCondBranch(int op) { return op >= zukBeq && op <= zukBge; }
-
 // A global, or an array or struct addressed where it lives: the back end
 // reaches it through its address, so it never needs a register.
 bool IsSharedVar(Node o) {
@@ -99,9 +76,9 @@ bool IsValue(Node o) {
 // The value operands the back end reads, in order.
 int Operands(Node n, Node out[2]) {
     int k = 0;
-    if (OneOperand(n->op)) {
+    if (OpOperands(n->op) == 1) {
         if (IsValue(n->x)) out[k++] = n->x;
-    } else if (TwoOperands(n->op)) {
+    } else if (OpOperands(n->op) == 2) {
         if (IsValue(n->x)) out[k++] = n->x;
         if (n->op != zukMove && IsValue(n->y)) out[k++] = n->y;
     }
@@ -257,7 +234,7 @@ private:
         };
         for (Block b : blocks_)
             for (Node n = b->first; n; n = n->next) {
-                if (!n->deleted && n->op != zukMove && !ValueOnly(n->op)) {
+                if (!n->deleted && n->op != zukMove && !OpIsPure(n->op)) {
                     Node ops[2];
                     int k = Operands(n, ops);
                     for (int i = 0; i < k; i++) need(ops[i]);
@@ -267,7 +244,7 @@ private:
         while (!work.empty()) {
             Node v = work.back();
             work.pop_back();
-            if (v->mode == CSGInstr && !v->deleted && ValueOnly(v->op) &&
+            if (v->mode == CSGInstr && !v->deleted && OpIsPure(v->op) &&
                 index_.count(v->block)) {
                 Node ops[2];
                 int k = Operands(v, ops);
@@ -307,7 +284,7 @@ private:
                     s.def = Id(n->y);
                     if (s.def < 0) skip = true;  // nothing reads the copy
                     else if (IsValue(n->x)) s.src = Id(n->x);
-                } else if (ValueOnly(op)) {
+                } else if (OpIsPure(op)) {
                     s.def = Id(n);
                     if (s.def < 0) skip = true;  // left out by the back end
                 } else if (op == zukBsr || op == zukRead) {
@@ -329,7 +306,7 @@ private:
                     s.call_args = args < 5 ? args : 5;
                     args = 0;
                 }
-                if (IsCondBranch(op) && n->jump_target) {
+                if (OpIsCondBranch(op) && n->jump_target) {
                     // Two constants decide it now; both ways stay possible here.
                     s.target = Target(n->jump_target);
                     if (s.target >= 0) s.kind = kCond;
@@ -637,7 +614,7 @@ private:
         // Instructions whose result nothing needs write no register.
         for (Block b : blocks_)
             for (Node n = b->first; n; n = n->next) {
-                if (!n->deleted && (ValueOnly(n->op) || n->op == zukBsr ||
+                if (!n->deleted && (OpIsPure(n->op) || n->op == zukBsr ||
                                     n->op == zukRead) && !id_.count(n))
                     n->reg = -1;
                 if (n == b->last) break;
