@@ -117,9 +117,15 @@ void RegisterAllocation(const char *) {
 // Where the assembly goes: "<name>.s" unless IRGenerate was given a name.
 const char *assembly_file;
 
-// Requires the registers.  Writes the assembly file.
+// Requires the registers.  Writes the assembly file; at -O3 the back end
+// also picks the cheaper instruction forms and puts loop tests last.
 void Assembly(const char *name) {
     zukPrint(zukProgress, "COMPILING: Generating Assembly...\n");
+    if (optimize_level >= 3) {
+        // Choices the back end makes as it writes each instruction.
+        zukPrint(zukProgress, "OPTIMIZING: Selecting immediate, indexed and displacement forms...\n");
+        zukPrint(zukProgress, "OPTIMIZING: Placing loop tests at the bottom...\n");
+    }
     char fname[1024];
     if (assembly_file)
         snprintf(fname, sizeof fname, "%s", assembly_file);

@@ -239,6 +239,15 @@ TEST(Listing, ProgressLines) {
                "COMPILING: Coloring N registers\n"
                "COMPILING: Generating Assembly...\n";
     };
+    // -O3 has an allocator and back-end choices of its own.
+    auto o3 = [](std::string lines) {
+        const std::string alloc = "COMPILING: Allocating Registers...\n";
+        lines.insert(lines.find(alloc) + alloc.size(),
+                     "OPTIMIZING: Allocating registers with copy coalescing...\n");
+        return lines +
+               "OPTIMIZING: Selecting immediate, indexed and displacement forms...\n"
+               "OPTIMIZING: Placing loop tests at the bottom...\n";
+    };
     struct Case {
         const char *options;
         std::string expected;
@@ -251,6 +260,7 @@ TEST(Listing, ProgressLines) {
         {"-O2 -S", head + cse + tail(false), false, false},
         {"-O2 -S -ssa", head + cse + tail(true), true, false},
         {"-O2 -S -dom", head + dom + cse + tail(false), false, true},
+        {"-O3 -S", head + cse + o3(tail(false)), false, false},
     };
     for (const Case &k : cases) {
         TempDir dir;
