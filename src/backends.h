@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+struct NodeDesc;
+struct BlockDesc;
+
 struct cpu_info_type {
     int architecture;
     int char_size;
@@ -14,6 +17,15 @@ extern cpu_info_type cpu_info;
 
 // Writes the whole PowerPC assembly file for the allocated program.
 void zukDumpPPC(FILE *fff);
+
+// When set, zukDumpPPC reports the file offset where the text of each
+// block (instr null) and of each instruction (block null) begins; with
+// both null, where text of neither begins, the last time where the
+// procedures end.  Null otherwise: nothing is recorded.
+extern void (*zukAsmPlaceHook)(BlockDesc *block, NodeDesc *instr, long offset);
+
+// The machine register that holds colour c, or -1 for a spill slot.
+int zukPPCColourRegister(int colour);
 
 // The code library routines, each written into the assembly file only
 // when an instruction needs it.

@@ -120,6 +120,7 @@ Node add_instruction(Block our_block, int location, int instruction, Node x,
         }
     }
     n->line_number = 0;
+    n->src_line = zukSourceLine();
     n->type = CSGlongType;
     n->block = our_block;
     n->lev = 1;

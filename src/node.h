@@ -39,6 +39,7 @@ struct NodeDesc {
     int ind;                // allocator's value number; -1 when none
     int deleted;
     int line_number;
+    int src_line;           // instruction: source line it was made for; 0 if none
     int used;
     int parameter;
     int bss_offset;

@@ -78,6 +78,19 @@ FILE *out_file;
 std::string text;       // the procedure being written
 int cond_branches;      // conditional branches in `text`
 
+// With zukAsmPlaceHook set: the blocks and instructions whose text starts
+// at an offset in `text`, reported as file offsets when it is written.
+struct Place {
+    Block block;
+    Node instr;
+    size_t at;
+};
+std::vector<Place> places;
+
+void NotePlace(Block b, Node n) {
+    if (zukAsmPlaceHook) places.push_back({b, n, text.size()});
+}
+
 // Parameters of each procedure (by entry block) and the arrays and structs
 // of each level, in symbol-list order, gathered in one walk.
 std::unordered_map<Block, std::vector<Node>> params_of;
@@ -173,7 +186,18 @@ void Flush() {
          (p = static_cast<const char *>(memchr(p, '\n', end - p))); p++)
         lines++;
     bool long_form = lines + cond_branches > kShortBranchLimit;
+    // A place at or before `upto` in the text lies in the part copied
+    // from `pos` to offset `copied_to` of the written text.
+    long file_at = zukAsmPlaceHook ? ftell(out_file) : 0;
+    size_t next_place = 0;
+    auto report = [&](size_t pos, size_t copied_to, size_t upto) {
+        for (; next_place < places.size() && places[next_place].at <= upto; next_place++)
+            zukAsmPlaceHook(places[next_place].block, places[next_place].instr,
+                            file_at + (long)(copied_to + places[next_place].at - pos));
+    };
     if (!memchr(data, '\x01', size)) {
+        report(0, 0, size);
+        places.clear();
         fwrite(data, 1, size, out_file);
         text.clear();
         cond_branches = 0;
@@ -187,10 +211,12 @@ void Flush() {
         const char *mark =
             static_cast<const char *>(memchr(data + pos, '\x01', size - pos));
         if (!mark) {
+            report(pos, done.size(), size);
             done.append(data + pos, size - pos);
             break;
         }
         size_t m = mark - data;
+        report(pos, done.size(), m);
         done.append(data + pos, m - pos);
         size_t tab = text.find('\t', m);
         size_t end = text.find('\n', tab);
@@ -210,6 +236,8 @@ void Flush() {
         done += '\n';
         pos = end + 1;
     }
+    report(pos, done.size(), size);
+    places.clear();
     fwrite(done.data(), 1, done.size(), out_file);
     text.clear();
     cond_branches = 0;
@@ -1781,11 +1809,14 @@ bool EarlyExitBeforeFrame(Block b) {
             saved.push_back({v, v->reg});
             v->reg = ArrivalRegister(v, params);
         }
+    NotePlace(nullptr, test);
     Instruction(test);
+    NotePlace(nullptr, ret);
     if (ret->x && IsConst(ret->x)) zukPPCLoadConst(3, ret->x->val);
     else if (ret->x) MoveUnlessSame(3, ret->x->reg);
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) it->first->reg = it->second;
     put("\tblr\t\t\t# Early return before the frame\n");
+    NotePlace(nullptr, nullptr);
     early_branch = test;
     early_return = ret;
     frame_at = rest;
@@ -2004,6 +2035,7 @@ void InitialisedData(FILE *fff, Node v) {
 }
 
 void WriteBlock(Block b) {
+    NotePlace(b, nullptr);
     BlockHeader(b);
     if (b->kind == blockProc) ProcedureHeader(b);
     if (b == frame_at) {
@@ -2012,9 +2044,13 @@ void WriteBlock(Block b) {
     }
     Forget13();
     for (Node n = b->first; n; n = n->next) {
-        if (!n->deleted && n != early_branch && n != early_return) Instruction(n);
+        if (!n->deleted && n != early_branch && n != early_return) {
+            NotePlace(nullptr, n);
+            Instruction(n);
+        }
         if (n == b->last) break;
     }
+    NotePlace(nullptr, nullptr);  // jumps between blocks belong to none
 }
 
 // Writes the test of the innermost rotated loop before `next` (null at the
@@ -2037,6 +2073,18 @@ void RotatedTest(Block next) {
 }
 
 }  // namespace
+
+void (*zukAsmPlaceHook)(BlockDesc *block, NodeDesc *instr, long offset);
+
+int zukPPCColourRegister(int colour) {
+    int count = 0;
+    for (int bit = 0; bit < 32; bit++)
+        if (kRegMask & (1u << bit)) {
+            if (count == colour) return bit;
+            count++;
+        }
+    return -1;
+}
 
 // --- Code library -------------------------------------------------------
 
@@ -2182,6 +2230,7 @@ void zukPPCMod(FILE *fff) {
 void zukDumpPPC(FILE *fff) {
     out_file = fff;
     text.clear();
+    places.clear();
     cond_branches = 0;
     stack_local_size = 0;
     param_num = 0;
@@ -2243,6 +2292,7 @@ void zukDumpPPC(FILE *fff) {
         b = b->link;
     }
     while (!rotated_loops.empty()) RotatedTest(nullptr);
+    NotePlace(nullptr, nullptr);
     Flush();
 
     fputs("\n\t#===================\n", fff);

@@ -20,6 +20,7 @@
 
 #include "backends.h"
 #include "globals.h"
+#include "html_page.h"
 #include "ir_generator.h"
 #include "parser.h"
 #include "pipeline.h"
@@ -50,6 +51,7 @@ static const char *const kVersion = "0.1.0";
         printf("\t-W\t\t: Enable warnings\n");
         printf("\t-c\t\t: Output object file only\n");
         printf("\t-dom\t\t: Output dominator tree in .dot format\n");
+        printf("\t-fhtml\t\t: Output a page showing every pass in .html format\n");
         printf("\t-g\t\t: Ignored.  For compatibility with gcc only\n");
         printf("\t-h\t\t: Help.  This help message\n");
         printf("\t-m arch\t\t: Output target.  Defaults to ppc-linux for now\n");
@@ -178,6 +180,7 @@ int main(int argc, char **argv) {
     std::string linker_options;  // "-l<lib>" from the last -l, or empty
     std::string output_name;     // from -o: names the final output
     bool have_output_name = false;
+    bool page = false;           // -fhtml
 
     opterr = 0;  // unknown options get our own message, on stdout
     int opt;
@@ -191,7 +194,10 @@ int main(int argc, char **argv) {
         case 'W': debug_level = 1; break;  // the argument (-Wall) is ignored
         case 'c': output_options = 6; break;
         case 'd': output_options |= 32; break;  // -dom
-        case 'f': zukPrint(zukWarning, "WARNING: Ignoring -f option\n"); break;
+        case 'f':
+            if (optarg && strcmp(optarg, "html") == 0) page = true;
+            else zukPrint(zukWarning, "WARNING: Ignoring -f option\n");
+            break;
         case 'g': zukPrint(zukWarning, "WARNING: gdb debug not supported\n"); break;
         case 'h': zukHelp(argv[0], 1);
         case 'm':
@@ -256,6 +262,7 @@ int main(int argc, char **argv) {
     if (output_options & 8) outputs.push_back(base + ".ssa2");
     if (output_options & 16) outputs.push_back(base + ".ssa");
     if (output_options & 32) outputs.push_back(base + ".dot");
+    if (page) outputs.push_back(base + ".html");
     for (const std::string &out : outputs)
         if (SameFile(out, source))
             zukError("Cowardly refusing to overwrite source!\n");
@@ -277,7 +284,9 @@ int main(int argc, char **argv) {
              ArchitectureName(cpu_info.architecture), cpu_info.long_size,
              cpu_info.int_size, cpu_info.char_size);
 
+    if (page) zukPageBegin();
     IRGenerate(globscope, base.c_str(), asm_file.c_str());
+    if (page) zukPageWrite(base.c_str(), source.c_str(), asm_file.c_str());
 
     if (assemble) {
         zukPrint(zukProgress, "ASSEMBLING: source \"%s\" into output \"%s\"\n",

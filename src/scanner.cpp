@@ -249,6 +249,8 @@ void zukScannerInit(const char *filename) {
     nextChar();
 }
 
+int zukSourceLine() { return done_scanning ? 0 : line; }
+
 int zukGetChar() {
     int c = ch;
     nextChar();

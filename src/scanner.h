@@ -7,6 +7,8 @@ void zukScannerInit(const char *filename);
 int zukGetToken();
 // Returns the look-ahead character raw and reads the next one.
 int zukGetChar();
+// The source line being read; 0 once the end of the file is reached.
+int zukSourceLine();
 // Prints the report (with the source line while the file is being read)
 // and ends the process with status 1.
 [[noreturn]] void zukError(const char *message);
