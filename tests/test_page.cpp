@@ -1,0 +1,394 @@
+// The pass page: what each column holds for small programs, a value's
+// identity across columns, source lines, escaping, and the driver's
+// -fhtml option (which must leave every other output as it was).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backends.h"
+#include "globals.h"
+#include "html_page.h"
+#include "ir_generator.h"
+#include "parser.h"
+#include "test_util.h"
+
+namespace {
+
+// The page data as the parent process sees it: each row as its state,
+// value, source line and text.
+struct PRow {
+    int state, value, src;
+    std::string text;
+};
+struct PColumn {
+    std::string title;
+    std::vector<PRow> rows;
+};
+struct PProc {
+    std::string name;
+    int first_line, last_line;
+    std::vector<PColumn> cols;
+    bool has_graphs;
+};
+
+// Compiles `source` at `level` in a child with the page hooks installed
+// and returns the page's procedures.
+std::vector<PProc> BuildPage(const std::string &source, int level) {
+    TempDir dir;
+    dir.write("t.c", source);
+    RunResult r = RunInChild([&] {
+        if (chdir(dir.path.c_str()) != 0) _exit(3);
+        cpu_info = {zukPPC, 1, 4, 4};
+        IRInit();
+        optimize_level = level;
+        output_options = 0;
+        zukParse("t.c");
+        zukPageBegin();
+        IRGenerate(globscope, "t");
+        page::Page pg = page::Build("t.c", "t.s");
+        printf("PAGE\n");
+        for (const page::Procedure &p : pg.procs) {
+            printf("P\t%s\t%i\t%i\t%i\n", p.name.c_str(), p.first_line, p.last_line,
+                   (int)!p.cfg_dot.empty());
+            for (const page::Column &c : p.columns) {
+                printf("C\t%s\n", c.title.c_str());
+                for (const page::Row &row : c.rows)
+                    printf("R\t%i\t%i\t%i\t%s\n", row.state, row.value, row.src,
+                           row.Text().c_str());
+            }
+        }
+    });
+    std::vector<PProc> procs;
+    size_t at = r.out.find("PAGE\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    if (r.status != 0 || at == std::string::npos) return procs;
+    std::istringstream in(r.out.substr(at + 5));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        size_t pos = 0;
+        for (int k = 0; k < 4 && pos <= line.size(); k++) {
+            size_t tab = line.find('\t', pos);
+            if (tab == std::string::npos) break;
+            f.push_back(line.substr(pos, tab - pos));
+            pos = tab + 1;
+        }
+        f.push_back(line.substr(pos));
+        if (f[0] == "P")
+            procs.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), {}, f[4] == "1"});
+        else if (f[0] == "C")
+            procs.back().cols.push_back({f[1], {}});
+        else if (f[0] == "R")
+            procs.back().cols.back().rows.push_back(
+                {std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), f[4]});
+    }
+    return procs;
+}
+
+std::vector<std::string> Titles(const PProc &p) {
+    std::vector<std::string> t;
+    for (const PColumn &c : p.cols) t.push_back(c.title);
+    return t;
+}
+
+const PColumn &Col(const PProc &p, const std::string &title) {
+    for (const PColumn &c : p.cols)
+        if (c.title == title) return c;
+    static PColumn none;
+    ADD_FAILURE() << "no column " << title;
+    return none;
+}
+
+// The rows of a column whose text contains `part`.
+std::vector<PRow> Rows(const PColumn &c, const std::string &part) {
+    std::vector<PRow> found;
+    for (const PRow &r : c.rows)
+        if (r.state != page::Row::kHeader && r.text.find(part) != std::string::npos)
+            found.push_back(r);
+    return found;
+}
+
+// The loop of the pipeline's own example.  Line 4 holds the assignment.
+const char *const kLoop =
+    "int main() {\n"
+    "  int i;\n"
+    "  i = 0;\n"
+    "  while (i < 3) { i = i + 1; }\n"
+    "  WriteLong(i);\n"
+    "}\n";
+
+TEST(Page, ColumnsFollowTheStagesOfTheLevel) {
+    const std::vector<std::string> common = {"fake stores", "phi removal",
+                                             "register allocation", "assembly"};
+    for (int level : {0, 1, 2, 3}) {
+        std::vector<PProc> procs = BuildPage(kLoop, level);
+        ASSERT_EQ(procs.size(), 1u) << level;
+        std::vector<std::string> want = {"source", "construction"};
+        if (level >= 2) want.push_back("CSE");
+        want.insert(want.end(), common.begin(), common.end());
+        EXPECT_EQ(Titles(procs[0]), want) << "level " << level;
+    }
+}
+
+TEST(Page, AValueKeepsItsIdentityAcrossColumns) {
+    std::vector<PProc> procs = BuildPage(kLoop, 2);
+    ASSERT_EQ(procs.size(), 1u);
+    const PProc &p = procs[0];
+
+    // The phi defines i's loop version; WriteLong reads it.  The same
+    // value id in every column, under the same instruction number.
+    std::map<std::string, int> phi_value;
+    for (const char *stage : {"construction", "CSE", "fake stores", "phi removal",
+                              "register allocation"}) {
+        std::vector<PRow> phis = Rows(Col(p, stage), "= phi (");
+        ASSERT_EQ(phis.size(), 1u) << stage;
+        phi_value[stage] = phis[0].value;
+        EXPECT_EQ(phis[0].text.substr(0, phis[0].text.find(':')),
+                  Rows(Col(p, "construction"), "= phi (")[0].text.substr(
+                      0, phis[0].text.find(':')))
+            << stage;
+        std::vector<PRow> writes = Rows(Col(p, stage), "write");
+        ASSERT_EQ(writes.size(), 1u) << stage;
+        std::string version = phis[0].text.substr(phis[0].text.find(": ") + 2);
+        version = version.substr(0, version.find(' '));
+        EXPECT_NE(writes[0].text.find(version), std::string::npos)
+            << stage << ": " << writes[0].text << " should read " << version;
+    }
+    for (auto &[stage, v] : phi_value) EXPECT_EQ(v, phi_value["construction"]) << stage;
+
+    // Phi removal strikes the phi and writes its version with two new
+    // moves; after it the phi stays struck as deleted before.
+    EXPECT_EQ(Rows(Col(p, "phi removal"), "= phi (")[0].state, page::Row::kDeletedHere);
+    EXPECT_EQ(Rows(Col(p, "register allocation"), "= phi (")[0].state,
+              page::Row::kDeletedBefore);
+    std::string phi_text = Rows(Col(p, "construction"), "= phi (")[0].text;
+    std::string version = phi_text.substr(phi_text.find(": ") + 2);
+    version = version.substr(0, version.find(' '));
+    int new_moves = 0;
+    for (const PRow &r : Rows(Col(p, "phi removal"), "move"))
+        if (r.state == page::Row::kNew) {
+            new_moves++;
+            EXPECT_NE(r.text.find(version), std::string::npos) << r.text;
+        }
+    EXPECT_EQ(new_moves, 2);
+
+    // After register allocation every value that is written shows its
+    // register; the add of the loop body has one.
+    std::vector<PRow> adds = Rows(Col(p, "register allocation"), "add i^");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_NE(adds[0].text.find("=> r"), std::string::npos) << adds[0].text;
+
+    // The assembly lines of the add carry the add's value.
+    int add_value = adds[0].value;
+    std::vector<PRow> asm_rows;
+    for (const PRow &r : Col(p, "assembly").rows)
+        if (r.value == add_value) asm_rows.push_back(r);
+    ASSERT_FALSE(asm_rows.empty());
+    EXPECT_NE(asm_rows[0].text.find("addi"), std::string::npos) << asm_rows[0].text;
+}
+
+TEST(Page, RowsCarryTheirSourceLines) {
+    std::vector<PProc> procs = BuildPage(kLoop, 0);
+    ASSERT_EQ(procs.size(), 1u);
+    const PProc &p = procs[0];
+    // The source column is the whole file, one row a line.
+    const PColumn &src = Col(p, "source");
+    ASSERT_EQ(src.rows.size(), 6u);
+    for (int l = 1; l <= 6; l++) EXPECT_EQ(src.rows[l - 1].src, l);
+    EXPECT_EQ(src.rows[3].text, "  while (i < 3) { i = i + 1; }");
+
+    for (const char *stage : {"construction", "register allocation"}) {
+        EXPECT_EQ(Rows(Col(p, stage), "add i^")[0].src, 4) << stage;
+        EXPECT_EQ(Rows(Col(p, stage), "move 0 i^")[0].src, 3) << stage;
+        EXPECT_EQ(Rows(Col(p, stage), "write")[0].src, 5) << stage;
+    }
+    // Every assembly line that came from an instruction has its line.
+    int with_line = 0;
+    for (const PRow &r : Col(p, "assembly").rows) {
+        if (r.value >= 0) {
+            EXPECT_GT(r.src, 0) << r.text;
+        }
+        if (r.src == 4) with_line++;
+    }
+    EXPECT_GT(with_line, 0);
+}
+
+TEST(Page, StagesStrikeWhatTheyRemove) {
+    // The second x * y is a common subexpression; the stores into the
+    // array leave value-less kill markers inside the loop.
+    const char *source =
+        "long a[4];\n"
+        "int main() {\n"
+        "  long x, y, p, q;\n"
+        "  ReadLong(x); ReadLong(y);\n"
+        "  p = x * y;\n"
+        "  q = x * y;\n"
+        "  while (p < q) { a[1] = p; p = p + 1; }\n"
+        "  WriteLong(p + q);\n"
+        "}\n";
+    std::vector<PProc> procs = BuildPage(source, 2);
+    ASSERT_EQ(procs.size(), 1u);
+    const PProc &p = procs[0];
+    auto states = [&](const char *stage, const char *part) {
+        std::vector<int> s;
+        for (const PRow &r : Rows(Col(p, stage), part)) s.push_back(r.state);
+        return s;
+    };
+    using R = page::Row;
+    EXPECT_EQ(states("construction", "mul x^"), (std::vector<int>{R::kLive, R::kLive}));
+    EXPECT_EQ(states("CSE", "mul x^"), (std::vector<int>{R::kLive, R::kDeletedHere}));
+    EXPECT_EQ(states("phi removal", "mul x^"), (std::vector<int>{R::kLive, R::kDeletedBefore}));
+
+    // Kill markers leave the lists in "fake stores": struck there, gone
+    // after.  They never got a number of the pipeline's.
+    std::vector<PRow> kills;
+    for (const PRow &r : Col(p, "fake stores").rows)
+        if (r.state == R::kDeletedHere) kills.push_back(r);
+    ASSERT_FALSE(kills.empty());
+    for (const PRow &r : kills) {
+        EXPECT_EQ(r.text[0], '~') << r.text;
+        EXPECT_NE(r.text.find("store"), std::string::npos) << r.text;
+    }
+    for (const PRow &r : Rows(Col(p, "phi removal"), "store")) EXPECT_NE(r.text[0], '~') << r.text;
+}
+
+TEST(Page, EachProcedureHasItsLinesAndAssembly) {
+    const char *source =
+        "long twice(long a) {\n"
+        "  return a + a;\n"
+        "}\n"
+        "\n"
+        "int main() {\n"
+        "  WriteLong(twice(4));\n"
+        "}\n";
+    std::vector<PProc> procs = BuildPage(source, 1);
+    ASSERT_EQ(procs.size(), 2u);
+    EXPECT_EQ(procs[0].name, "twice");
+    EXPECT_EQ(procs[1].name, "main");
+    // The lines split between them without a gap; the last takes the rest.
+    EXPECT_EQ(procs[0].first_line, 1);
+    EXPECT_EQ(procs[1].first_line, procs[0].last_line + 1);
+    EXPECT_EQ(procs[1].last_line, 7);
+    for (const PProc &p : procs) {
+        const PColumn &a = Col(p, "assembly");
+        bool label = false;
+        for (const PRow &r : a.rows) label |= r.text == p.name + ":";
+        EXPECT_TRUE(label) << p.name;
+        EXPECT_TRUE(p.has_graphs);
+        // No procedure shows the other's instructions.
+        if (p.name != "twice") continue;
+        for (const PColumn &c : p.cols)
+            for (const PRow &r : c.rows) EXPECT_EQ(r.text.find("write"), std::string::npos);
+    }
+    EXPECT_TRUE(Rows(Col(procs[1], "assembly"), "bl\ttwice").size() == 1u);
+}
+
+TEST(Page, JsonStringsAreSafeInsideAScript) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "\"plain\""},
+        {"</script><b>&", "\"\\u003c/script\\u003e\\u003cb\\u003e\\u0026\""},
+        {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+        {"a\nb\tc", "\"a\\u000ab\\u0009c\""},
+        {"caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},  // UTF-8 passes
+        {"\xff\xe9x", "\"\\u00ff\\u00e9x\""},                          // stray bytes
+        {"\xc3", "\"\\u00c3\""},                                       // cut sequence
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},                 // surrogate
+        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                            // overlong
+        {std::string("a\0b", 3), "\"a\\u0000b\""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(page::JsonString(c.in), c.out) << c.in;
+}
+
+// The driver: the page appears only with -fhtml, and then everything
+// else is as it was.
+struct CliRun {
+    int status;
+    std::string out;
+};
+
+CliRun Radur(const TempDir &dir, const std::string &args, const char *path = nullptr) {
+    std::string cmd = "cd '" + dir.path + "' && ";
+    if (path) cmd += "PATH='" + std::string(path) + "' ";
+    cmd += "'" RADUR_BIN "' " + args + " > out.txt 2>&1";
+    int st = system(cmd.c_str());
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, dir.read("out.txt")};
+}
+
+TEST(PageOption, OnlyAddsThePage) {
+    TempDir dir;
+    dir.write("t.c", kLoop);
+    for (const char *level : {"-O0", "-O2", "-O3"}) {
+        CliRun plain = Radur(dir, std::string(level) + " -S -ssa -dom t.c");
+        ASSERT_EQ(plain.status, 0) << plain.out;
+        EXPECT_FALSE(access(dir.file("t.html").c_str(), F_OK) == 0);
+        std::string s = dir.read("t.s"), ssa = dir.read("t.ssa"), ssa2 = dir.read("t.ssa2"),
+                    dot = dir.read("t.dot");
+        CliRun page = Radur(dir, std::string(level) + " -S -ssa -dom -fhtml t.c");
+        ASSERT_EQ(page.status, 0) << page.out;
+        EXPECT_EQ(page.out, plain.out + "DEBUG: Wrote the pass page to \"t.html\"\n");
+        EXPECT_EQ(dir.read("t.s"), s);
+        EXPECT_EQ(dir.read("t.ssa"), ssa);
+        EXPECT_EQ(dir.read("t.ssa2"), ssa2);
+        EXPECT_EQ(dir.read("t.dot"), dot);
+        std::string html = dir.read("t.html");
+        EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+        EXPECT_NE(html.find("\\u003csvg"), std::string::npos);  // dot drew the graphs
+        unlink(dir.file("t.html").c_str());
+    }
+    // Every other -f form is ignored as before.
+    for (const char *opt : {"-fhtmlx", "-fhtm", "-f"}) {
+        CliRun r = Radur(dir, std::string(opt) + " -S t.c");
+        EXPECT_EQ(r.out.rfind("WARNING: Ignoring -f option\n", 0), 0u) << opt << r.out;
+        EXPECT_FALSE(access(dir.file("t.html").c_str(), F_OK) == 0) << opt;
+    }
+}
+
+TEST(PageOption, SaysSoWithoutGraphviz) {
+    TempDir dir;
+    dir.write("t.c", kLoop);
+    CliRun r = Radur(dir, "-S -fhtml t.c", "/nonexistent");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string html = dir.read("t.html");
+    EXPECT_NE(html.find("Graphviz dot is not installed"), std::string::npos);
+    EXPECT_EQ(html.find("\\u003csvg"), std::string::npos);
+}
+
+TEST(PageOption, EscapesNamesStringsAndBytes) {
+    // A comment and a string holding markup, quotes and non-ASCII bytes
+    // (one valid UTF-8 letter, one stray byte).
+    TempDir dir;
+    dir.write("t.c",
+              "/* <script>alert(1)</script> & \"quoted\" caf\xc3\xa9 \xff */\n"
+              "char s[] = \"<b>&amp;'</b>\xc3\xa9\xfe\";\n"
+              "int main() {\n"
+              "  WriteLong(s[0]);\n"
+              "}\n");
+    CliRun r = Radur(dir, "-S -fhtml t.c");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string html = dir.read("t.html");
+    size_t begin = html.find("id=\"page-data\">");
+    size_t end = html.find("</script>", begin);
+    ASSERT_NE(begin, std::string::npos);
+    std::string data = html.substr(begin + 15, end - begin - 15);
+    // Nothing in the data can close the script or open a tag.
+    EXPECT_EQ(data.find('<'), std::string::npos);
+    EXPECT_EQ(data.find('>'), std::string::npos);
+    EXPECT_EQ(data.find('&'), std::string::npos);
+    EXPECT_NE(data.find("\\u003cscript\\u003ealert(1)"), std::string::npos);
+    EXPECT_NE(data.find("caf\xc3\xa9"), std::string::npos);
+    EXPECT_NE(data.find("\\u00ff"), std::string::npos);
+    EXPECT_NE(data.find("\\u00fe"), std::string::npos);
+    // The only <script> elements are the page's own two.
+    size_t scripts = 0;
+    for (size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1))
+        scripts++;
+    EXPECT_EQ(scripts, 2u);
+}
+
+}  // namespace
