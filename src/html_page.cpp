@@ -598,13 +598,14 @@ std::string FindOnPath(const char *tool) {
 // Runs dot on `input`, leaving the SVG documents in `output`.  Its
 // messages go nowhere: the page says when it failed.
 bool RunDot(const std::string &dot, const std::string &input, const std::string &output) {
-    std::vector<std::string> args = {dot, "-Tsvg", "-o", output, input};
+    // With -o, dot keeps only the last graph; on its output it writes all.
+    std::vector<std::string> args = {dot, "-Tsvg", input};
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_TRUNC, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     fflush(stdout);
     pid_t pid;

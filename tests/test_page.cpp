@@ -349,9 +349,22 @@ TEST(PageOption, OnlyAddsThePage) {
     }
 }
 
-TEST(PageOption, SaysSoWithoutGraphviz) {
+size_t Count(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+TEST(PageOption, DrawsEveryGraphOrSaysWhyNot) {
     TempDir dir;
-    dir.write("t.c", kLoop);
+    dir.write("t.c",
+              "long one() {\n  return 1;\n}\n"
+              "int main() {\n  if (one() < 2) { WriteLong(1); }\n}\n");
+    CliRun drawn = Radur(dir, "-S -fhtml t.c");
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    // A control-flow graph and a dominator tree for each procedure.
+    EXPECT_EQ(Count(dir.read("t.html"), "\\u003csvg"), 4u);
+
     CliRun r = Radur(dir, "-S -fhtml t.c", "/nonexistent");
     ASSERT_EQ(r.status, 0) << r.out;
     std::string html = dir.read("t.html");
@@ -385,10 +398,7 @@ TEST(PageOption, EscapesNamesStringsAndBytes) {
     EXPECT_NE(data.find("\\u00ff"), std::string::npos);
     EXPECT_NE(data.find("\\u00fe"), std::string::npos);
     // The only <script> elements are the page's own two.
-    size_t scripts = 0;
-    for (size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1))
-        scripts++;
-    EXPECT_EQ(scripts, 2u);
+    EXPECT_EQ(Count(html, "<script"), 2u);
 }
 
 }  // namespace
