@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test radur:
 # the host toolchain, GoogleTest, the PowerPC assembler, linker, emulator
-# and reference compiler, Graphviz for the dominator graph's test, and for the pass page's tests
-# Chromium, Node.js and puppeteer-core (from npm into tests/browser, using
-# the installed Chromium: no browser download).  Installs only what is
-# missing.
+# and reference compiler, Graphviz for the dominator graph's test, and for
+# the pass page's browser test Chromium, Node.js and puppeteer-core (from
+# npm into tests/browser, using the installed Chromium: no browser
+# download).  Installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

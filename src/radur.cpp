@@ -51,7 +51,6 @@ static const char *const kVersion = "0.1.0";
         printf("\t-W\t\t: Enable warnings\n");
         printf("\t-c\t\t: Output object file only\n");
         printf("\t-dom\t\t: Output dominator tree in .dot format\n");
-        printf("\t-fhtml\t\t: Output a page showing every pass in .html format\n");
         printf("\t-g\t\t: Ignored.  For compatibility with gcc only\n");
         printf("\t-h\t\t: Help.  This help message\n");
         printf("\t-m arch\t\t: Output target.  Defaults to ppc-linux for now\n");
