@@ -37,7 +37,8 @@ struct PProc {
 
 // Compiles `source` at `level` in a child with the page hooks installed
 // and returns the page's procedures.
-std::vector<PProc> BuildPage(const std::string &source, int level) {
+std::vector<PProc> BuildPage(const std::string &source, int level,
+                             std::string *assembly = nullptr) {
     TempDir dir;
     dir.write("t.c", source);
     RunResult r = RunInChild([&] {
@@ -63,6 +64,7 @@ std::vector<PProc> BuildPage(const std::string &source, int level) {
         }
     });
     std::vector<PProc> procs;
+    if (assembly) *assembly = dir.read("t.s");
     size_t at = r.out.find("PAGE\n");
     EXPECT_EQ(r.status, 0) << r.out;
     if (r.status != 0 || at == std::string::npos) return procs;
@@ -285,6 +287,40 @@ TEST(Page, EachProcedureHasItsLinesAndAssembly) {
             for (const PRow &r : c.rows) EXPECT_EQ(r.text.find("write"), std::string::npos);
     }
     EXPECT_TRUE(Rows(Col(procs[1], "assembly"), "bl\ttwice").size() == 1u);
+}
+
+TEST(Page, AssemblyRowsSplitTheFileByInstruction) {
+    // Long enough for the far form of conditional branches, which turns
+    // one line of the procedure's text into two of the file.
+    std::string source = "int main() {\n  long i, x;\n  x = 0;\n  for (i = 0; i < 9; i++) {\n";
+    for (int k = 0; k < 4000; k++) source += "    x = x * " + std::to_string(k + 3) + " + i;\n";
+    source += "  }\n  WriteLong(x);\n}\n";
+    std::string assembly;
+    std::vector<PProc> procs = BuildPage(source, 0, &assembly);
+    ASSERT_EQ(procs.size(), 1u);
+    const PProc &p = procs[0];
+    ASSERT_NE(assembly.find("# far branch to"), std::string::npos);
+
+    // The rows are the file's lines, in order.
+    std::string joined;
+    for (const PRow &r : Col(p, "assembly").rows) joined += r.text + "\n";
+    EXPECT_NE(assembly.find(joined), std::string::npos);
+
+    // The loop's exit branch owns the whole far form; the statement after
+    // it still owns its own lines.
+    std::vector<PRow> exits = Rows(Col(p, "register allocation"), ": bge");
+    ASSERT_EQ(exits.size(), 1u);
+    std::string owned;
+    for (const PRow &r : Col(p, "assembly").rows)
+        if (r.value == exits[0].value) owned += r.text + "\n";
+    EXPECT_NE(owned.find("# far branch to"), std::string::npos) << owned;
+    EXPECT_NE(owned.find("\tb\tBB"), std::string::npos) << owned;
+    std::vector<PRow> last = Rows(Col(p, "register allocation"), "mul x^");
+    ASSERT_FALSE(last.empty());
+    std::string mul;
+    for (const PRow &r : Col(p, "assembly").rows)
+        if (r.value == last.back().value) mul += r.text;
+    EXPECT_NE(mul.find("mul"), std::string::npos) << mul;
 }
 
 TEST(Page, JsonStringsAreSafeInsideAScript) {
