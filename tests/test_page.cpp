@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "globals.h"
 #include "html_page.h"
 #include "ir_generator.h"
+#include "pipeline.h"
 #include "parser.h"
 #include "test_util.h"
 
@@ -38,7 +40,8 @@ struct PProc {
 // Compiles `source` at `level` in a child with the page hooks installed
 // and returns the page's procedures.
 std::vector<PProc> BuildPage(const std::string &source, int level,
-                             std::string *assembly = nullptr) {
+                             std::string *assembly = nullptr,
+                             std::string *unchanged = nullptr) {
     TempDir dir;
     dir.write("t.c", source);
     RunResult r = RunInChild([&] {
@@ -51,7 +54,7 @@ std::vector<PProc> BuildPage(const std::string &source, int level,
         zukPageBegin();
         IRGenerate(globscope, "t");
         page::Page pg = page::Build("t.c", "t.s");
-        printf("PAGE\n");
+        printf("PAGE\n%s\n", pg.unchanged.c_str());
         for (const page::Procedure &p : pg.procs) {
             printf("P\t%s\t%i\t%i\t%i\n", p.name.c_str(), p.first_line, p.last_line,
                    (int)!p.cfg_dot.empty());
@@ -70,6 +73,8 @@ std::vector<PProc> BuildPage(const std::string &source, int level,
     if (r.status != 0 || at == std::string::npos) return procs;
     std::istringstream in(r.out.substr(at + 5));
     std::string line;
+    std::getline(in, line);
+    if (unchanged) *unchanged = line;
     while (std::getline(in, line)) {
         std::vector<std::string> f;
         size_t pos = 0;
@@ -123,16 +128,51 @@ const char *const kLoop =
     "  WriteLong(i);\n"
     "}\n";
 
-TEST(Page, ColumnsFollowTheStagesOfTheLevel) {
-    const std::vector<std::string> common = {"fake stores", "phi removal",
-                                             "register allocation", "assembly"};
-    for (int level : {0, 1, 2, 3}) {
-        std::vector<PProc> procs = BuildPage(kLoop, level);
-        ASSERT_EQ(procs.size(), 1u) << level;
+// A common subexpression, and stores into an array inside a loop, which
+// leave value-less kill markers.
+const char *const kRedundant =
+    "long a[4];\n"
+    "int main() {\n"
+    "  long x, y, p, q;\n"
+    "  ReadLong(x); ReadLong(y);\n"
+    "  p = x * y;\n"
+    "  q = x * y;\n"
+    "  while (p < q) { a[1] = p; p = p + 1; }\n"
+    "  WriteLong(p + q);\n"
+    "}\n";
+
+TEST(Page, AColumnForEachStageThatChangedTheIR) {
+    struct Case {
+        const char *source;
+        int level;
+        std::vector<std::string> stages;  // between construction and assembly
+        std::string unchanged;
+    } cases[] = {
+        {kRedundant, 0, {"block ends", "fake stores", "leaving SSA", "register allocation"},
+         "dominator tree, common subexpressions, use fields, numbering"},
+        {kRedundant, 1, {"block ends", "fake stores", "leaving SSA", "register allocation"},
+         "dominator tree, common subexpressions, use fields, numbering"},
+        {kRedundant, 2,
+         {"block ends", "common subexpressions", "fake stores", "leaving SSA",
+          "register allocation"},
+         "dominator tree, use fields, numbering"},
+        {kRedundant, 3,
+         {"block ends", "common subexpressions", "fake stores", "leaving SSA",
+          "register allocation"},
+         "dominator tree, use fields, numbering"},
+        // Nothing for CSE to find and no stores: those stages show nothing.
+        {kLoop, 2, {"block ends", "leaving SSA", "register allocation"},
+         "dominator tree, common subexpressions, fake stores, use fields, numbering"},
+    };
+    for (const Case &c : cases) {
+        std::string unchanged;
+        std::vector<PProc> procs = BuildPage(c.source, c.level, nullptr, &unchanged);
+        ASSERT_EQ(procs.size(), 1u) << c.level;
         std::vector<std::string> want = {"source", "construction"};
-        if (level >= 2) want.push_back("CSE");
-        want.insert(want.end(), common.begin(), common.end());
-        EXPECT_EQ(Titles(procs[0]), want) << "level " << level;
+        want.insert(want.end(), c.stages.begin(), c.stages.end());
+        want.push_back("assembly");
+        EXPECT_EQ(Titles(procs[0]), want) << "level " << c.level;
+        EXPECT_EQ(unchanged, c.unchanged) << "level " << c.level;
     }
 }
 
@@ -144,7 +184,7 @@ TEST(Page, AValueKeepsItsIdentityAcrossColumns) {
     // The phi defines i's loop version; WriteLong reads it.  The same
     // value id in every column, under the same instruction number.
     std::map<std::string, int> phi_value;
-    for (const char *stage : {"construction", "CSE", "fake stores", "phi removal",
+    for (const char *stage : {"construction", "block ends", "leaving SSA",
                               "register allocation"}) {
         std::vector<PRow> phis = Rows(Col(p, stage), "= phi (");
         ASSERT_EQ(phis.size(), 1u) << stage;
@@ -164,14 +204,14 @@ TEST(Page, AValueKeepsItsIdentityAcrossColumns) {
 
     // Phi removal strikes the phi and writes its version with two new
     // moves; after it the phi stays struck as deleted before.
-    EXPECT_EQ(Rows(Col(p, "phi removal"), "= phi (")[0].state, page::Row::kDeletedHere);
+    EXPECT_EQ(Rows(Col(p, "leaving SSA"), "= phi (")[0].state, page::Row::kDeletedHere);
     EXPECT_EQ(Rows(Col(p, "register allocation"), "= phi (")[0].state,
               page::Row::kDeletedBefore);
     std::string phi_text = Rows(Col(p, "construction"), "= phi (")[0].text;
     std::string version = phi_text.substr(phi_text.find(": ") + 2);
     version = version.substr(0, version.find(' '));
     int new_moves = 0;
-    for (const PRow &r : Rows(Col(p, "phi removal"), "move"))
+    for (const PRow &r : Rows(Col(p, "leaving SSA"), "move"))
         if (r.state == page::Row::kNew) {
             new_moves++;
             EXPECT_NE(r.text.find(version), std::string::npos) << r.text;
@@ -220,19 +260,7 @@ TEST(Page, RowsCarryTheirSourceLines) {
 }
 
 TEST(Page, StagesStrikeWhatTheyRemove) {
-    // The second x * y is a common subexpression; the stores into the
-    // array leave value-less kill markers inside the loop.
-    const char *source =
-        "long a[4];\n"
-        "int main() {\n"
-        "  long x, y, p, q;\n"
-        "  ReadLong(x); ReadLong(y);\n"
-        "  p = x * y;\n"
-        "  q = x * y;\n"
-        "  while (p < q) { a[1] = p; p = p + 1; }\n"
-        "  WriteLong(p + q);\n"
-        "}\n";
-    std::vector<PProc> procs = BuildPage(source, 2);
+    std::vector<PProc> procs = BuildPage(kRedundant, 2);
     ASSERT_EQ(procs.size(), 1u);
     const PProc &p = procs[0];
     auto states = [&](const char *stage, const char *part) {
@@ -242,8 +270,13 @@ TEST(Page, StagesStrikeWhatTheyRemove) {
     };
     using R = page::Row;
     EXPECT_EQ(states("construction", "mul x^"), (std::vector<int>{R::kLive, R::kLive}));
-    EXPECT_EQ(states("CSE", "mul x^"), (std::vector<int>{R::kLive, R::kDeletedHere}));
-    EXPECT_EQ(states("phi removal", "mul x^"), (std::vector<int>{R::kLive, R::kDeletedBefore}));
+    EXPECT_EQ(states("common subexpressions", "mul x^"), (std::vector<int>{R::kLive, R::kDeletedHere}));
+    EXPECT_EQ(states("leaving SSA", "mul x^"), (std::vector<int>{R::kLive, R::kDeletedBefore}));
+
+    // Block ends adds the jumps the parser left to fall-through links.
+    std::vector<int> jumps = states("block ends", ": br");
+    EXPECT_NE(std::find(jumps.begin(), jumps.end(), R::kNew), jumps.end());
+    EXPECT_TRUE(states("construction", ": br").size() < jumps.size());
 
     // Kill markers leave the lists in "fake stores": struck there, gone
     // after.  They never got a number of the pipeline's.
@@ -255,7 +288,7 @@ TEST(Page, StagesStrikeWhatTheyRemove) {
         EXPECT_EQ(r.text[0], '~') << r.text;
         EXPECT_NE(r.text.find("store"), std::string::npos) << r.text;
     }
-    for (const PRow &r : Rows(Col(p, "phi removal"), "store")) EXPECT_NE(r.text[0], '~') << r.text;
+    for (const PRow &r : Rows(Col(p, "leaving SSA"), "store")) EXPECT_NE(r.text[0], '~') << r.text;
 }
 
 TEST(Page, EachProcedureHasItsLinesAndAssembly) {

@@ -44,15 +44,16 @@ const ESCAPES = "escapes.c";
 fs.writeFileSync(path.join(outDir, ESCAPES), Buffer.concat([
   Buffer.from("/* <script>window.injected = 1</script> <b>bold</b> & \"quoted\" caf\u00e9 "),
   Buffer.from([0xff]),
-  Buffer.from(" */\nchar s[] = \"<i>&amp;'</i>\";\nint main() {\n  WriteLong(s[0]);\n}\n"),
+  Buffer.from(" */\nchar s[] = \"<i>&amp;'</i>\";\nint main() {\n  long i;\n" +
+              "  for (i = 0; i < 3; i++) { WriteLong(s[i]); }\n}\n"),
 ]));
 
-// name, source file, level, whether it has several procedures
+// name, source file, level, whether CSE finds something there
 const cases = [
-  ["sieve", path.join(sourceDir, "examples/sieve.c"), "-O3"],
-  ["fibonacci", path.join(sourceDir, "examples/fibonacci.c"), "-O2"],
-  ["points", path.join(sourceDir, "examples/points.c"), "-O0"],
-  ["escapes", path.join(outDir, ESCAPES), "-O1"],
+  ["sieve", path.join(sourceDir, "examples/sieve.c"), "-O3", true],
+  ["fibonacci", path.join(sourceDir, "examples/fibonacci.c"), "-O2", false],
+  ["points", path.join(sourceDir, "examples/points.c"), "-O0", false],
+  ["escapes", path.join(outDir, ESCAPES), "-O1", false],
 ];
 
 function compile(name, source, level) {
@@ -137,7 +138,7 @@ async function run() {
     args: ["--no-sandbox", "--disable-gpu"],
   });
   try {
-    for (const [name, source, level] of cases) {
+    for (const [name, source, level, cse] of cases) {
       let file;
       try {
         file = compile(name, source, level);
@@ -156,20 +157,20 @@ async function run() {
 
       const titles = await page.evaluate(() =>
         [...document.querySelectorAll(".col")].map(c => c.dataset.col));
-      const want = ["source", "construction", "phi removal", "register allocation", "assembly"];
-      if (level !== "-O0" && level !== "-O1") want.push("CSE");
+      const want = ["source", "construction", "leaving SSA", "register allocation", "assembly"];
+      if (cse) want.push("common subexpressions");
       check(want.every(t => titles.includes(t)), name + ": columns " + titles);
 
       await clickValue(page, name);
       await clickLine(page, name);
 
-      // Phi removal strikes the phis it replaces (every example loops).
-      if (name !== "escapes") {
+      // Leaving SSA strikes the phis it replaces (every example loops).
+      {
         const struck = await page.evaluate(() => {
-          const row = document.querySelector('.col[data-col="phi removal"] .r.s1');
+          const row = document.querySelector('.col[data-col="leaving SSA"] .r.s1');
           return row ? getComputedStyle(row).textDecorationLine : "";
         });
-        check(struck.includes("line-through"), name + ": no struck row after phi removal");
+        check(struck.includes("line-through"), name + ": no struck row after leaving SSA");
       }
 
       // A column folds and unfolds from its title.
