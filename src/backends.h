@@ -24,7 +24,8 @@ void zukDumpPPC(FILE *fff);
 // procedures end.  Null otherwise: nothing is recorded.
 extern void (*zukAsmPlaceHook)(BlockDesc *block, NodeDesc *instr, long offset);
 
-// The machine register that holds colour c, or -1 for a spill slot.
+// The machine register that holds colour c, or -1 for a spill slot, in
+// the assembly zukDumpPPC wrote last.
 int zukPPCColourRegister(int colour);
 
 // The code library routines, each written into the assembly file only

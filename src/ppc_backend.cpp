@@ -2077,13 +2077,7 @@ void RotatedTest(Block next) {
 void (*zukAsmPlaceHook)(BlockDesc *block, NodeDesc *instr, long offset);
 
 int zukPPCColourRegister(int colour) {
-    int count = 0;
-    for (int bit = 0; bit < 32; bit++)
-        if (kRegMask & (1u << bit)) {
-            if (count == colour) return bit;
-            count++;
-        }
-    return -1;
+    return colour >= 0 && colour < reg_count ? reg_table[colour] : -1;
 }
 
 // --- Code library -------------------------------------------------------

@@ -217,20 +217,26 @@ TEST(Page, AValueKeepsItsIdentityAcrossColumns) {
             EXPECT_NE(r.text.find(version), std::string::npos) << r.text;
         }
     EXPECT_EQ(new_moves, 2);
+}
 
-    // After register allocation every value that is written shows its
-    // register; the add of the loop body has one.
-    std::vector<PRow> adds = Rows(Col(p, "register allocation"), "add i^");
-    ASSERT_EQ(adds.size(), 1u);
-    EXPECT_NE(adds[0].text.find("=> r"), std::string::npos) << adds[0].text;
-
-    // The assembly lines of the add carry the add's value.
-    int add_value = adds[0].value;
-    std::vector<PRow> asm_rows;
-    for (const PRow &r : Col(p, "assembly").rows)
-        if (r.value == add_value) asm_rows.push_back(r);
-    ASSERT_FALSE(asm_rows.empty());
-    EXPECT_NE(asm_rows[0].text.find("addi"), std::string::npos) << asm_rows[0].text;
+TEST(Page, RegistersAreTheOnesTheAssemblyUses) {
+    // Each level's allocator colours differently; the page names the
+    // machine register the back end writes.
+    for (int level : {0, 2, 3}) {
+        std::vector<PProc> procs = BuildPage(kLoop, level);
+        ASSERT_EQ(procs.size(), 1u);
+        const PProc &p = procs[0];
+        std::vector<PRow> adds = Rows(Col(p, "register allocation"), "add i^");
+        ASSERT_EQ(adds.size(), 1u);
+        size_t at = adds[0].text.find("=> r");
+        ASSERT_NE(at, std::string::npos) << adds[0].text;
+        std::string reg = adds[0].text.substr(at + 4);
+        std::string asm_text;
+        for (const PRow &r : Col(p, "assembly").rows)
+            if (r.value == adds[0].value) asm_text += r.text + "\n";
+        EXPECT_NE(asm_text.find("addi\t" + reg + ","), std::string::npos)
+            << "level " << level << ": " << adds[0].text << " but\n" << asm_text;
+    }
 }
 
 TEST(Page, RowsCarryTheirSourceLines) {
