@@ -1,16 +1,19 @@
-// The basic-block chain.
+// The basic-block chain and the instruction lists of its blocks, with the
+// few list operations every pass uses.
 //
 // The chain through `link`/`prev` is the layout order: the order the back
 // end emits blocks in and every whole-program walk follows.  `fail` and
 // `branch` are the control-flow successors, `rdom` the immediate dominator;
-// the parser sets those as it makes blocks.
+// the parser sets those as it makes blocks.  A block's instructions run
+// from `first` to `last` through next/prev, each naming its block.
 #include "block.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "arena.h"
 #include "globals.h"
-#include "ir_generator.h"
+#include "opcodes.h"
 #include "scanner.h"
 
 Block root_block;
@@ -57,12 +60,110 @@ void zukConnectBlocks() {
         if (b->fail && b->branch) {
             if (b->fail != b->link) zukError("Invalid Block!\n");
         } else if (b->fail && b->fail != b->link) {
-            add_instruction(b, End, zukBr,
-                            CSGMakeJumpNode(&globscope, b->fail), nullptr, 0);
+            InsertInstruction(b, End, zukBr, CSGMakeJumpNode(&globscope, b->fail),
+                              nullptr);
         } else if (b->branch && b->branch != b->link) {
-            add_instruction(b, End, zukBr,
-                            CSGMakeJumpNode(&globscope, b->branch), nullptr,
-                            0);
+            InsertInstruction(b, End, zukBr,
+                              CSGMakeJumpNode(&globscope, b->branch), nullptr);
         }
     }
+}
+
+Node CSGMakeJumpNode(Node *, Block target) {
+    char name[32];
+    snprintf(name, sizeof name, "->%i", target->num);
+    Node j = FindNode(&globscope, name);
+    if (!j) {
+        j = AddToList(&globscope, name);
+        j->mode = CSGJmp;
+    }
+    j->jump_target = target;
+    return j;
+}
+
+// ---------------------------------------------------------------------
+// Instruction lists
+// ---------------------------------------------------------------------
+
+namespace {
+
+// The block's last instruction.  `last` is kept by every insertion; the
+// walk only covers links someone else made after it.
+Node LastOf(Block b) {
+    Node l = b->last ? b->last : b->first;
+    while (l && l->next) l = l->next;
+    return l;
+}
+
+}  // namespace
+
+void LinkInstruction(Block b, int location, Node n) {
+    Node first = b->first;
+    if (first == nullptr) {
+        b->first = b->last = n;
+        return;
+    }
+    Node last = LastOf(b);
+    if (location == Before) {
+        n->next = first;
+        first->prev = n;
+        b->first = n;
+    } else if (location == After) {
+        n->prev = first;
+        n->next = first->next;
+        if (first->next) first->next->prev = n;
+        first->next = n;
+        if (last == first) last = n;
+    } else if (location == BeforeLastBranch && OpIsBranch(last->op)) {
+        n->next = last;
+        n->prev = last->prev;
+        if (last->prev)
+            last->prev->next = n;
+        else
+            b->first = n;
+        last->prev = n;
+    } else {  // End, or BeforeLastBranch behind a non-branch
+        n->prev = last;
+        last->next = n;
+        last = n;
+    }
+    b->last = last;
+}
+
+void UnlinkInstruction(Node n) {
+    Block b = n->block;
+    if (n->prev)
+        n->prev->next = n->next;
+    else
+        b->first = n->next;
+    if (n->next)
+        n->next->prev = n->prev;
+    else
+        b->last = n->prev;
+    n->prev = n->next = nullptr;
+}
+
+void MoveInstruction(Node n, Block to, int location) {
+    UnlinkInstruction(n);
+    n->block = to;
+    LinkInstruction(to, location, n);
+}
+
+Node InsertInstruction(Block b, int location, int op, Node x, Node y) {
+    Node n = ArenaNew<NodeDesc>("Improbably, we are out of memory");
+    LinkInstruction(b, location, n);
+    n->mode = CSGInstr;
+    n->op = static_cast<signed char>(op);
+    n->target_size = 4;
+    n->reg = -1;
+    n->ind = -1;
+    n->x = x;
+    if (x) n->xtype = x->mode;
+    n->y = y;
+    if (y) n->ytype = y->mode;
+    n->type = CSGlongType;
+    n->block = b;
+    n->lev = 1;
+    zukNoteUses(n);
+    return n;
 }

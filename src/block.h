@@ -28,3 +28,20 @@ struct BlockDesc {
 Block InsertBlock(Block *after, int kind, int level);
 Block find_last_block(Block first, Block target);
 void zukConnectBlocks();
+// The jump node of target ("->" and its number), made once.
+Node CSGMakeJumpNode(Node *x, Block target);
+
+// The pass toolkit for instruction lists.  None of these does SSA
+// bookkeeping: operands stay exactly as given.
+//
+// Links n into b: Before at the start, After behind the first
+// instruction, End at the end, BeforeLastBranch ahead of a final branch
+// (at the end when there is none).
+void LinkInstruction(Block b, int location, Node n);
+// Takes n out of its block's list; n keeps its fields.
+void UnlinkInstruction(Node n);
+// Takes n out of its block and links it into `to` at location.
+void MoveInstruction(Node n, Block to, int location);
+// A new instruction op x, y in b at location, noted as a user of its
+// operands for zukReplaceNode.
+Node InsertInstruction(Block b, int location, int op, Node x, Node y);

@@ -367,16 +367,7 @@ void zukRemoveFakeStores() {
         Node i = b->first;
         while (i) {
             Node next = i->next;
-            if (i->op == zukStore && i->x == nullptr) {
-                if (i->prev)
-                    i->prev->next = next;
-                else
-                    b->first = next;
-                if (next)
-                    next->prev = i->prev;
-                else
-                    b->last = i->prev;
-            }
+            if (i->op == zukStore && i->x == nullptr) UnlinkInstruction(i);
             i = next;
         }
     }

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "arena.h"
-#include "opcodes.h"
 #include "phi_functions.h"
 #include "scanner.h"
 
@@ -29,51 +28,6 @@ Node current_instruction;
 Type CSGintType, CSGlongType, CSGcharType, CSGshortType, CSGvoidType,
     CSGboolType;
 
-namespace {
-
-// The block's last instruction.  `last` is kept by every insertion; the
-// walk only covers links someone else made after it.
-Node LastOf(Block b) {
-    Node l = b->last ? b->last : b->first;
-    while (l && l->next) l = l->next;
-    return l;
-}
-
-void LinkInto(Block b, int location, Node n) {
-    Node first = b->first;
-    if (first == nullptr) {
-        b->first = b->last = n;
-        return;
-    }
-    Node last = LastOf(b);
-    if (location == Before) {
-        n->next = first;
-        first->prev = n;
-        b->first = n;
-    } else if (location == After) {
-        n->prev = first;
-        n->next = first->next;
-        if (first->next) first->next->prev = n;
-        first->next = n;
-        if (last == first) last = n;
-    } else if (location == BeforeLastBranch && OpIsBranch(last->op)) {
-        n->next = last;
-        n->prev = last->prev;
-        if (last->prev)
-            last->prev->next = n;
-        else
-            b->first = n;
-        last->prev = n;
-    } else {  // End, or BeforeLastBranch behind a non-branch
-        n->prev = last;
-        last->next = n;
-        last = n;
-    }
-    b->last = last;
-}
-
-}  // namespace
-
 // Makes an instruction, links it into our_block and, unless no_extra_work
 // is set, does the SSA bookkeeping: variables become their current
 // versions, a zukMove makes the destination's next version, and a store
@@ -83,7 +37,7 @@ Node add_instruction(Block our_block, int location, int instruction, Node x,
                      Node y, int no_extra_work) {
     if (our_block == nullptr) zukError("Null Block");
     Node n = ArenaNew<NodeDesc>("Improbably, we are out of memory");
-    LinkInto(our_block, location, n);
+    LinkInstruction(our_block, location, n);
     n->mode = CSGInstr;
     n->op = static_cast<signed char>(instruction);
     n->target_size = 4;
@@ -188,18 +142,6 @@ Node CSGMakePtrNode(Node *x, Node *point_to) {
     p->x = *x;
     var->pointer_node = p;
     return p;
-}
-
-Node CSGMakeJumpNode(Node *, Block target) {
-    char name[32];
-    snprintf(name, sizeof name, "->%i", target->num);
-    Node j = FindNode(&globscope, name);
-    if (!j) {
-        j = AddToList(&globscope, name);
-        j->mode = CSGJmp;
-    }
-    j->jump_target = target;
-    return j;
 }
 
 Node CSGMakeCallNode(Node *, const char *name) {

@@ -11,7 +11,6 @@ void IRInit();
 void CSGOpen();
 Node CSGMakeConstNode(Node *x, Type typ, int val);
 Node CSGMakePtrNode(Node *x, Node *point_to);
-Node CSGMakeJumpNode(Node *x, Block target);
 Node CSGMakeCallNode(Node *x, const char *name);
 void zukMakeStupidDominatorTree(Block root);
 void zukFindUse(Node source);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "arena.h"
-#include "ir_generator.h"
 #include "scanner.h"
 
 Block current_phi_block;
@@ -176,10 +175,10 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
             record->y->next->x = record->x;
         }
 
-        Node phi = add_instruction(block, Before, zukPhi, record->x,
-                                   record->y, 0);
-        // add_instruction replaced a phi version (mode CSGVar) by its
-        // defining phi instruction, which has no master: look through it.
+        // A version (mode CSGVar) stands for its defining instruction; a
+        // phi instruction has no master: look through it.
+        Node entry = record->x->mode == CSGVar ? record->x->current : record->x;
+        Node phi = InsertInstruction(block, Before, zukPhi, entry, record->y);
         Node var = phi->x->master;
         if (!var && phi->x->x) var = phi->x->x->master;
         if (!var) zukError("IO\n");
@@ -219,8 +218,11 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
     // enclosing construct's block.
     if (current_depth > 1 && parent) {
         for (Node i = block->first; i; i = i->next)
-            if (i->op == zukStore && i->x == nullptr)
-                add_instruction(parent, Before, zukStore, nullptr, i->y, 0);
+            if (i->op == zukStore && i->x == nullptr) {
+                Node y = i->y && i->y->mode == CSGVar ? i->y->current : i->y;
+                Node handed = InsertInstruction(parent, Before, zukStore, nullptr, y);
+                if (i->y) handed->ytype = i->y->mode;
+            }
     }
 }
 
@@ -296,10 +298,8 @@ void zukRemoveFreakingPhiFunctions(Block root) {
             if (!fall) zukError("ELSE block NULL");
             if (!phi->y || !phi->y->next)
                 zukError("Phi function without two operands");
-            add_instruction(taken, BeforeLastBranch, zukMove, phi->y->next->x,
-                            phi->x, 1);
-            add_instruction(fall, BeforeLastBranch, zukMove, phi->y->x,
-                            phi->x, 1);
+            InsertInstruction(taken, BeforeLastBranch, zukMove, phi->y->next->x, phi->x);
+            InsertInstruction(fall, BeforeLastBranch, zukMove, phi->y->x, phi->x);
             phi->deleted = 1;
         }
     }
