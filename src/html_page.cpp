@@ -764,7 +764,7 @@ header h1 { font-size: 15px; margin: 0; }
 header select { font-size: 13px; }
 header .help { color: #cde; font-size: 12px; }
 #cols { display: flex; align-items: stretch; overflow-x: auto; height: 68vh; border-bottom: 1px solid #999; }
-.col { flex: 0 0 auto; min-width: 14em; max-width: 36em; display: flex; flex-direction: column; border-right: 1px solid #bbb; background: #fff; }
+.col { flex: 0 0 auto; min-width: 12em; max-width: 34em; display: flex; flex-direction: column; border-right: 1px solid #bbb; background: #fff; }
 .col > h2 { margin: 0; font-size: 12px; padding: 3px 6px; background: #dde4ec; cursor: pointer; white-space: nowrap; user-select: none; }
 .col > h2::before { content: "\25be  "; }
 .col.collapsed { min-width: 1.6em; max-width: 1.6em; }
@@ -772,8 +772,9 @@ header .help { color: #cde; font-size: 12px; }
 .col.collapsed > h2::before { content: "\25b8  "; }
 .col.collapsed > .body { display: none; }
 .body { position: relative; overflow: auto; flex: 1; font: 12px monospace; white-space: pre; }
-.r { padding: 0 6px; cursor: default; }
-.r.s4 { background: #eef1f5; color: #456; font-weight: bold; margin-top: 2px; }
+.r { padding: 0 6px; cursor: default; height: 15px; line-height: 15px; }
+.chunk { content-visibility: auto; }
+.r.s4 { background: #eef1f5; color: #456; font-weight: bold; }
 .r.s1 { text-decoration: line-through; color: #b00; background: #fff0f0; }
 .r.s2 { text-decoration: line-through; color: #aaa; }
 .r.s3 { background: #effbe9; }
@@ -800,7 +801,8 @@ const D = JSON.parse(document.getElementById("page-data").textContent);
 const colsEl = document.getElementById("cols");
 const pick = document.getElementById("proc");
 const collapsed = new Set();
-let byValue = new Map(), byLine = new Map(), lit = [];
+const CHUNK = 100, ROW = 15;  // rows a chunk, pixels a row
+let lit = [];
 
 function esc(s) {
   return s.replace(/[&<>"]/g, c => ({"&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;"})[c]);
@@ -819,6 +821,8 @@ function rowHtml(r, isSource) {
   return h + "</div>";
 }
 
+// Columns are drawn in chunks of rows that the browser lays out only when
+// they scroll into view, so a long procedure opens at once.
 function show(index) {
   const p = D.procs[index];
   let h = "";
@@ -829,29 +833,26 @@ function show(index) {
          '" data-col="' + esc(c.t) + '"><h2 title="click to fold">' + esc(c.t) +
          '</h2><div class="body">';
     const parts = [];
-    for (const r of c.r) parts.push(rowHtml(r, isSource));
+    for (let k = 0; k < c.r.length; k += CHUNK) {
+      const n = Math.min(CHUNK, c.r.length - k);
+      parts.push('<div class="chunk" style="contain-intrinsic-size: auto ' + n * ROW + 'px">');
+      for (let j = k; j < k + n; j++) parts.push(rowHtml(c.r[j], isSource));
+      parts.push("</div>");
+    }
     h += parts.join("") + "</div></div>";
   });
   colsEl.innerHTML = h;
-  byValue = new Map();
-  byLine = new Map();
   lit = [];
-  for (const el of colsEl.querySelectorAll("[data-v]")) {
-    const v = el.dataset.v;
-    if (!byValue.has(v)) byValue.set(v, []);
-    byValue.get(v).push(el);
-  }
-  for (const el of colsEl.querySelectorAll("[data-s]")) {
-    const s = el.dataset.s;
-    if (!byLine.has(s)) byLine.set(s, []);
-    byLine.get(s).push(el);
-  }
   const g = document.getElementById("graphs");
   if (p.big) g.innerHTML = "<p>Too many blocks to draw.</p>";
   else if (!p.cfg) g.innerHTML = "";
   else g.innerHTML = "<div><h3>control-flow graph (dashed: branch taken)</h3>" + p.cfg +
                      "</div><div><h3>dominator tree</h3>" + p.dom + "</div>";
 }
+
+// Looked up when clicked: cheaper than an index built for every drawing.
+const byValue = v => colsEl.querySelectorAll('[data-v="' + v + '"]');
+const byLine = s => colsEl.querySelectorAll('[data-s="' + s + '"]');
 
 function clear() {
   for (const [el, cls] of lit) el.classList.remove(cls);
@@ -863,10 +864,13 @@ function light(els, cls) {
   for (const el of els) {
     el.classList.add(cls);
     lit.push([el, cls]);
-    const col = el.closest(".col");
-    if (!seen.has(col)) {
-      seen.add(col);
-      el.scrollIntoView({block: "nearest", inline: "nearest"});
+    // Scroll each column to its first hit, never the page sideways.
+    const body = el.closest(".body");
+    if (body && !seen.has(body)) {
+      seen.add(body);
+      const top = (el.closest(".r") || el).offsetTop;
+      if (top < body.scrollTop || top > body.scrollTop + body.clientHeight - 2 * ROW)
+        body.scrollTop = Math.max(0, top - body.clientHeight / 3);
     }
   }
 }
@@ -884,16 +888,16 @@ colsEl.addEventListener("click", ev => {
   const row = ev.target.closest(".r");
   clear();
   if (v && v.classList.contains("v")) {
-    const els = byValue.get(v.dataset.v) || [];
+    const els = byValue(v.dataset.v);
     light(els, "hl");
     for (const el of els) if (el.parentElement.firstElementChild === el && el.parentElement.classList.contains("r")) {
       el.parentElement.classList.add("hd");
       lit.push([el.parentElement, "hd"]);
     }
   } else if (row && row.dataset.s && row.closest(".src")) {
-    light(byLine.get(row.dataset.s) || [], "hs");
+    light(byLine(row.dataset.s), "hs");
   } else if (row && row.dataset.v) {
-    light(byValue.get(row.dataset.v) || [], "hl");
+    light(byValue(row.dataset.v), "hl");
   }
 });
 
@@ -943,6 +947,8 @@ void Write(FILE *f, const Page &pg) {
 void zukPageWrite(const char *name, const char *source_file, const char *asm_file) {
     page::Page pg = page::Build(source_file, asm_file);
     pg.title = source_file ? source_file : "";
+    size_t slash = pg.title.find_last_of('/');
+    if (slash != std::string::npos) pg.title.erase(0, slash + 1);
     page::DrawGraphs(pg);
     std::string file = std::string(name) + ".html";
     FILE *f = fopen(file.c_str(), "w");

@@ -205,6 +205,15 @@ async function run() {
       await clickValue(page, name);
       await page.evaluate(() => { document.getElementById("cols").scrollLeft = 0; });
       await page.screenshot({path: path.join(outDir, "page-" + name + ".png")});
+      if (name === "sieve") {
+        // The README's picture: the inner loop's store followed through
+        // the stages, two stages folded away.
+        for (const col of ["block ends", "fake stores"])
+          await page.click('.col[data-col="' + col + '"] > h2');
+        await page.click('.col.src .r[data-s="16"]');
+        await page.evaluate(() => { document.getElementById("cols").scrollLeft = 0; });
+        await page.screenshot({path: path.join(outDir, "page.png")});
+      }
       check(errors.length === 0, name + ": " + errors.join("; "));
       await page.close();
       console.log("checked " + name + " (" + procs.length + " procedures, columns: " + titles.join(", ") + ")");
