@@ -2,6 +2,9 @@
 // listing (".ssa" before phi removal, ".ssa2" after) and the dominator
 // tree in Graphviz form.  The listing text is compared by tests character
 // for character, so every blank and tab here matters.
+//
+// Requires: the block chain with its instruction lists; the listings also
+// the numbering done here, the graph the dominator tree's child lists.
 #include "debug.h"
 
 #include <unordered_map>

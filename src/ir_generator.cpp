@@ -7,6 +7,9 @@
 // which also keeps the form in SSA shape: a variable operand becomes its
 // current version, a move makes a new version and feeds the pending phi
 // functions of the innermost open if or loop.
+//
+// Requires: IRInit and CSGOpen before the first maker, current_block set
+// by the parser.
 #include "ir_generator.h"
 
 #include <climits>

@@ -6,6 +6,11 @@
 // parser only makes two shapes of join (the block after an if, the head of
 // a loop), and every phi function has exactly two operand cells, cell k
 // holding the value that arrives on path k (current_path).
+//
+// Requires, while parsing: current_phi_block, current_path and
+// current_depth kept by the parser for the innermost open construct.
+// Phi removal requires the dominator tree's child lists and the jumps that
+// zukConnectBlocks adds.
 #include "phi_functions.h"
 
 #include <cstring>
