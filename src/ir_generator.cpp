@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "arena.h"
+#include "opcodes.h"
 #include "phi_functions.h"
 #include "scanner.h"
 
@@ -288,16 +289,6 @@ void ReduceToByte(Node *v) {
 // compiler itself.
 int Wrap(long long v) { return static_cast<int>(static_cast<unsigned>(v)); }
 
-int FoldShift(int op, int a, int count) {
-    int c = count & 63;
-    if (op == zukTlshift)
-        return c < 32 ? Wrap(static_cast<long long>(static_cast<unsigned>(a)
-                                                    << c))
-                      : 0;
-    if (c < 32) return a >> c;  // arithmetic
-    return a < 0 ? -1 : 0;
-}
-
 // n when v is 2^n with n >= 1, else 0.
 int PowerOfTwo(int v) {
     if (v <= 1 || (v & (v - 1)) != 0 || (v & 1) != 0) return 0;
@@ -371,26 +362,10 @@ Node CSGOp2(int op, Node *x, Node *y) {
     bool yc = (*y)->mode == CSGConst;
 
     if (xc && yc) {
-        long long a = (*x)->val, b = (*y)->val;
-        int r;
-        switch (op) {
-        case zukTplus: r = Wrap(a + b); break;
-        case zukTminus: r = Wrap(a - b); break;
-        case zukTtimes: r = Wrap(a * b); break;
-        case zukTdiv:
-            if (b == 0) zukError("division by zero");
-            r = Wrap(a / b);  // INT_MIN / -1 wraps back to INT_MIN
-            break;
-        case zukTmod:
-            if (b == 0) zukError("division by zero");
-            r = Wrap(a % b);
-            break;
-        case zukTlshift:
-        case zukTrshift:
-            r = FoldShift(op, static_cast<int>(a), static_cast<int>(b));
-            break;
-        default: zukError("Unknown operation");
-        }
+        int r = 0;
+        int code = BinaryOpcode(op);
+        if (code < 0) zukError("Unknown operation");
+        if (!FoldOp(code, (*x)->val, (*y)->val, &r)) zukError("division by zero");
         *x = Const(r);
         return *x;
     }

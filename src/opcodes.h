@@ -87,3 +87,32 @@ inline constexpr bool OpIsPure(int op) { return OpHas(op, kOpPure); }
 inline constexpr bool OpIsCondBranch(int op) { return OpHas(op, kOpCondBranch); }
 // A conditional branch or a jump: the last instruction of its block.
 inline constexpr bool OpIsBranch(int op) { return OpHas(op, kOpCondBranch | kOpJump); }
+
+// op on the constants a and b as the target computes it, into *result:
+// arithmetic wraps in 32 bits (INT_MIN / -1 is INT_MIN), shift counts are
+// taken modulo 64 and 32 or more shift everything out.  False when there
+// is no value: a division or remainder by zero, or no such operation.
+inline constexpr bool FoldOp(int op, int a, int b, int *result) {
+    auto wrap = [](long long v) { return static_cast<int>(static_cast<unsigned>(v)); };
+    long long x = a, y = b;
+    int count = b & 63;
+    switch (op) {
+    case zukAdd:
+    case zukAdda: *result = wrap(x + y); return true;
+    case zukSub: *result = wrap(x - y); return true;
+    case zukMul: *result = wrap(x * y); return true;
+    case zukDiv:
+    case zukMod:
+        if (b == 0) return false;
+        *result = wrap(op == zukDiv ? x / y : x % y);
+        return true;
+    case zukAnd: *result = a & b; return true;
+    case zukOr: *result = a | b; return true;
+    case zukXor: *result = a ^ b; return true;
+    case zukLshift:
+        *result = count >= 32 ? 0 : wrap(static_cast<long long>(static_cast<unsigned>(a) << count));
+        return true;
+    case zukRshift: *result = count >= 32 ? (a < 0 ? -1 : 0) : a >> count; return true;
+    default: return false;
+    }
+}

@@ -552,39 +552,12 @@ int Operand(Node n, int role) {
 
 int Wrap(long long v) { return (int)(unsigned)(unsigned long long)v; }
 
-int FoldArithmetic(int op, int a, int b) {
-    switch (op) {
-    case zukAdd:
-    case zukAdda: return Wrap((long long)a + b);
-    case zukSub: return Wrap((long long)a - b);
-    case zukMul: return Wrap((long long)a * b);
-    case zukAnd: return a & b;
-    case zukOr: return a | b;
-    default: return a ^ b;
-    }
-}
-
-// Division as divw does it where that is defined; a zero divisor and the
-// one overflowing quotient give 0 and the dividend (the hardware leaves
-// them undefined).
-int FoldDiv(int a, int b) {
-    if (b == 0) return 0;
-    if (b == -1) return Wrap(-(long long)a);
-    return a / b;
-}
-
-int FoldMod(int a, int b) {
-    if (b == 0 || b == -1) return 0;
-    return a % b;
-}
-
-// slw and sraw take the count modulo 64; counts of 32 and more shift
-// everything out.
-int FoldShift(int op, int a, int b) {
-    int count = b & 63;
-    if (op == zukLshift) return count >= 32 ? 0 : (int)((unsigned)a << count);
-    if (count >= 32) return a < 0 ? -1 : 0;
-    return a >> count;
+// A constant operation as the target computes it.  A zero divisor has no
+// value (the hardware leaves it undefined); the code then loads 0.
+int Folded(int op, int a, int b) {
+    int r = 0;
+    FoldOp(op, a, b, &r);
+    return r;
 }
 
 bool ImmediateFits(int op, int v) {
@@ -697,7 +670,7 @@ void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
     int op = n->op;
     int r = zukPPCGetReg(n, kResult);
     if (IsConst(x) && IsConst(y)) {
-        zukPPCLoadConst(r, FoldArithmetic(op, x->val, y->val));
+        zukPPCLoadConst(r, Folded(op, x->val, y->val));
         zukPPCStoreSpill(n);
         return;
     }
@@ -1224,7 +1197,7 @@ void Div(Node n) {
         return;
     }
     if (IsConst(x) && IsConst(y)) {
-        zukPPCLoadConst(r, FoldDiv(x->val, y->val));
+        zukPPCLoadConst(r, Folded(zukDiv, x->val, y->val));
     } else if (IsConst(y)) {
         zukPPCLoadConst(13, y->val);
         int xr = Operand(x, kFirst);
@@ -1243,7 +1216,7 @@ void Mod(Node n) {
     Node x = n->x, y = n->y;
     int r = zukPPCGetReg(n, kResult);
     if (IsConst(x) && IsConst(y)) {
-        zukPPCLoadConst(r, FoldMod(x->val, y->val));
+        zukPPCLoadConst(r, Folded(zukMod, x->val, y->val));
         zukPPCStoreSpill(n);
         return;
     }
@@ -1269,7 +1242,7 @@ void Shift(Node n, const char *mnemonic) {
         return;
     }
     if (IsConst(x) && IsConst(y)) {
-        zukPPCLoadConst(r, FoldShift(n->op, x->val, y->val));
+        zukPPCLoadConst(r, Folded(n->op, x->val, y->val));
     } else if (IsConst(x)) {
         zukPPCLoadConst(13, x->val);
         int yr = Operand(y, kSecond);
