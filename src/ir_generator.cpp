@@ -539,14 +539,44 @@ Type StripArrays(Type t) {
     return t;
 }
 
+bool IsOffset(Node n) { return n->mode == CSGConst || n->mode == CSGFld; }
+
+bool IsAddInstr(Node n) {
+    return n->mode == CSGInstr && (n->op == zukAdd || n->op == zukAdda);
+}
+
+// The address of a variable in memory, or that plus a constant: the back
+// end reaches it from r14 or r1 with no instruction at -O3.
+bool IsBaseAddress(Node n) {
+    if (!IsAddInstr(n)) return false;
+    if (n->x->mode == CSGPtr) return true;
+    return (IsOffset(n->y) && IsBaseAddress(n->x)) || (IsOffset(n->x) && IsBaseAddress(n->y));
+}
+
+// -O3: address + constant k, regrouped so that the constants meet: a zero
+// adds nothing and (a + c) + k is a + (c + k).  (x + base) + k stays: the
+// sum x + base is then shared by the fields of one element.
+Node AddOffset(Node addr, Node k) {
+    if (optimize_level < 3 || !IsAddInstr(addr)) return Emit(zukAdd, addr, k);
+    if (k->val == 0) return addr;
+    Node a = addr->x, b = addr->y;
+    if (IsOffset(a)) std::swap(a, b);
+    if (IsOffset(b)) {
+        Node sum = Emit(zukAdd, a, Const(Wrap(static_cast<long long>(b->val) + k->val)));
+        sum->type = addr->type;
+        return sum;
+    }
+    return Emit(zukAdd, addr, k);
+}
+
 }  // namespace
 
 // .field: the struct's address plus the field's offset, and its load when
 // asked; a field is loaded with its own size.
 Node CSGField(Node *x, Node *y, int load, Type *curr_type) {
     if ((*x)->mode != CSGInstr) *x = AddressOf(x);
-    *x = Emit(zukAdd, *x, *y);
     Type ft = (*y)->type;
+    *x = AddOffset(*x, *y);
     if (load) {
         *x = Emit(zukLoad, *x, nullptr);
         (*x)->target_size = AccessSize(ft);
@@ -561,8 +591,17 @@ Node CSGField(Node *x, Node *y, int load, Type *curr_type) {
 Node CSGIndex(Node *x, Node *y, int load) {
     if ((*x)->mode != CSGInstr)
         *y = Emit(zukAdd, *y, AddressOf(x));
-    else
+    else if (optimize_level >= 3 && (*y)->mode == CSGConst)
+        *y = AddOffset(*x, *y);
+    else if (optimize_level >= 3 && IsAddInstr(*x) &&
+             (IsBaseAddress((*x)->y) || IsBaseAddress((*x)->x))) {
+        // j + (x + base) as (j + x) + base, the constant left to the access.
+        Node base = IsBaseAddress((*x)->y) ? (*x)->y : (*x)->x;
+        Node other = base == (*x)->y ? (*x)->x : (*x)->y;
+        *y = Emit(zukAdd, Emit(zukAdd, *y, other), base);
+    } else {
         *y = Emit(zukAdd, *y, *x);
+    }
     Type arr = (*x)->type;
     if (load) {
         Type inner = arr;

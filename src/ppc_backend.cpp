@@ -874,6 +874,7 @@ struct AddressInfo {
     Node constant_part; // an element address: its base-plus-constant operand
     int uses;
     bool indexed;       // left to the indexed form of the access after it
+    bool displaced;     // P + K left to the displacement of its accesses
 };
 std::unordered_map<Node, AddressInfo> address_info;
 
@@ -1029,12 +1030,51 @@ bool LeaveToIndexedAccess(Node n, AddressInfo *i) {
     return true;
 }
 
+// Whether instruction m may change register r (besides its result, calls
+// and argument moves write registers of their own).
+bool MayWrite(Node m, int r) {
+    if (m->op == zukStore) return false;
+    if (!OpIsPure(m->op) || m->op == zukMod) return true;
+    return m->reg == r || m->reg >= reg_count;
+}
+
+// The operand P of P + K, when K is a constant.
+Node OffsetBase(Node n) {
+    if (IsConstLike(n->y) && !IsConstLike(n->x)) return n->x;
+    if (IsConstLike(n->x) && !IsConstLike(n->y)) return n->y;
+    return nullptr;
+}
+
+// Whether P + K is left to the displacement of its loads and stores: all
+// of them follow within a few instructions of the same block, and nothing
+// on the way may change P's register.
+bool LeaveToDisplacement(Node n, AddressInfo *i) {
+    Node p = OffsetBase(n);
+    if (i->other_uses || i->uses == 0 || !n->block || !p || !HasRegister(p)) return false;
+    // Not a scratch register the back end writes on its own.
+    if (p->reg == 0 || (p->reg >= 8 && p->reg <= 10) || (p->reg >= 12 && p->reg <= 14))
+        return false;
+    int seen = 0;
+    Node m = n;
+    for (int k = 0; k < 32 && m != n->block->last && m->next; k++) {
+        m = m->next;
+        if (m->deleted) continue;
+        if ((m->op == zukLoad && m->x == n) || (m->op == zukStore && m->y == n)) seen++;
+        if (seen == i->uses) {
+            i->displaced = true;
+            return true;
+        }
+        if (MayWrite(m, p->reg)) return false;
+    }
+    return false;
+}
+
 // -O3: an addition that is an address.  Returns false for the others.
 bool AddressO3(Node n) {
     Node x = n->x, y = n->y;
     auto found = address_info.find(n);
     if (found != address_info.end() && !found->second.constant &&
-        LeaveToIndexedAccess(n, &found->second))
+        (LeaveToIndexedAccess(n, &found->second) || LeaveToDisplacement(n, &found->second)))
         return true;
     Node p = IsPendingAddress(x) ? x : IsPendingAddress(y) ? y : nullptr;
     if (p) {
@@ -1079,6 +1119,11 @@ void AccessAddress(Node a, int role, int *base, long long *disp) {
     } else if (IsPendingAddress(a)) {
         *base = Operand(a, role);
         *disp = PendingConstant(a);
+    } else if (Info(a) && Info(a)->displaced) {
+        Node p = OffsetBase(a);
+        Node k = p == a->x ? a->y : a->x;
+        *base = Operand(p, role);
+        *disp = k->val + (IsPendingAddress(p) ? PendingConstant(p) : 0);
     } else {
         *base = Operand(a, role);
         *disp = 0;

@@ -839,6 +839,33 @@ TEST(Backend, AddressesFoldIntoTheAccessAtO3) {
     EXPECT_EQ(BuildAndRun(s, "3\n"), Expected({3, 0, 0, 7, 5}));
 }
 
+// -O3: P + K used only by accesses close behind it goes into their
+// displacement, unless something on the way writes P's register.
+TEST(Backend, OffsetsIntoTheDisplacementOnlyWhileTheBaseHoldsAtO3) {
+    std::string s = Assembly([] {
+        optimize_level = 3;  // colours are register numbers
+        Node arr = Sym(CSGVar, "arr", ArrayOf(&long_type, 8));
+        Block b = Proc("main", 1, 22);
+        Node p = Sym(CSGPtr, "^arr");
+        p->current = arr;
+        Node base = V(20);
+        I(b, zukMove, I(b, zukAdda, p, GP, 21), base);
+        Node q = I(b, zukAdd, base, K(8), 17);
+        I(b, zukStore, K(9), q);
+        I(b, zukWrite, I(b, zukLoad, q, nullptr, 19));
+        Node moved = V(16);
+        I(b, zukMove, base, moved);
+        Node r = I(b, zukAdd, moved, K(4), 17);
+        I(b, zukStore, K(5), r);
+        I(b, zukAdd, moved, K(8), 16);  // r16 changes before r's last use
+        I(b, zukWrite, I(b, zukLoad, r, nullptr, 19));
+        I(b, zukHCF);
+    });
+    EXPECT_TRUE(Contains(s, "\tli\t13,9\n\tstw\t13,8(20)\n\tlwz\t19,8(20)\n")) << s;
+    EXPECT_TRUE(Contains(s, "\taddi\t17,16,4\n")) << s;
+    EXPECT_EQ(BuildAndRun(s), Expected({9, 5}));
+}
+
 TEST(Backend, InitialisedLocalsPerCallStringLiteralsStatic) {
     std::string s = Assembly([] {
         Node f;
