@@ -73,6 +73,9 @@ bool o3_frame;       // this procedure uses the -O3 frame
 unsigned o3_saved;   // callee-saved registers stored in the save area
 bool o3_link;        // the link register is stored at 0(r1)
 int o3_save_area;    // bytes of the save area
+// Shrink-wrapping (below): blocks written before the frame exists.
+Block frame_at, frame_of;  // where the frame is set up, for whom
+bool before_frame;         // writing the blocks ahead of the frame
 
 FILE *out_file;
 std::string text;       // the procedure being written
@@ -1376,7 +1379,9 @@ void EarlyReturn(Node n) {
         if (IsConst(x)) zukPPCLoadConst(3, x->val);
         else MoveUnlessSame(3, Operand(x, kFirst));
     }
-    if (o3_frame && o3_save_area == 0 && stack_local_size == 0 && spill_regs == 0)
+    if (before_frame)
+        put("\tblr\t\t\t# Early return before the frame\n");
+    else if (o3_frame && o3_save_area == 0 && stack_local_size == 0 && spill_regs == 0)
         put("\tblr\t\t\t# Early return (no frame)\n");
     else
         put("\tb\t__%s_end\t# Early return\n", current_fname.c_str());
@@ -1756,13 +1761,10 @@ void ReturnO3() {
 }
 
 // Shrink-wrapping of the simple case at -O3: a procedure that starts with
-// `if (p < q) { return r; }` (parameters and constants only) tests and
-// returns before its frame exists, from the registers the arguments
-// arrive in; the frame is set up at the start of the block the test
-// branches to, which nothing else reaches.
-Node early_branch, early_return;  // written ahead of the frame
-Block frame_at, frame_of;         // where the frame is set up, for whom
-
+// tests like `if (p < q) { return r; }` (parameters and constants only)
+// runs them and their returns before its frame exists, on the registers
+// the arguments arrive in; the frame is set up at the start of the block
+// the last test branches to, which nothing else reaches.
 bool Emits(Node n) {
     if (n->deleted) return false;
     if (OpIsPure(n->op)) return n->reg >= 0;
@@ -1793,53 +1795,67 @@ int ArrivalRegister(Node n, const std::vector<Node> &params) {
 
 Block LoopTest(Block h);
 
-bool EarlyExitBeforeFrame(Block b) {
-    early_branch = early_return = nullptr;
-    auto found = params_of.find(b);
-    if (found == params_of.end()) return false;
-    const std::vector<Node> &params = found->second;
+// When block b (reached only from above) is one such test followed by
+// its return, the block after the return; else null.
+Block EarlyExitAfter(Block b, Block proc, const std::vector<Node> &params) {
     Block exit = b->link, rest = exit ? exit->link : nullptr;
     if (!rest || exit->kind == blockProc || rest->kind == blockProc ||
-        rest->kind == blockWhileHead || LoopTest(rest))
-        return false;
+        rest->kind == blockWhileHead || LoopTest(b) || LoopTest(rest))
+        return nullptr;
     Node test = OnlyInstruction(b), ret = OnlyInstruction(exit);
     if (!test || test->op < zukBeq || test->op > zukBge || test->jump_target != rest)
-        return false;
-    if (!ret || ret->op != zukEarlyRet) return false;
+        return nullptr;
+    if (!ret || ret->op != zukEarlyRet) return nullptr;
     auto usable = [&](Node v) { return IsConst(v) || ArrivalRegister(v, params); };
-    if (!ArrivalRegister(test->x, params) || !usable(test->y)) return false;
-    if (ret->x && !usable(ret->x)) return false;
-    // Nothing else may branch to the exit or to where the frame is made.
-    for (Block c = b; c && (c == b || c->kind != blockProc); c = c->link)
+    if (!ArrivalRegister(test->x, params) || !usable(test->y)) return nullptr;
+    if (ret->x && !usable(ret->x)) return nullptr;
+    // Nothing else may branch to the return or to what follows it.
+    for (Block c = proc; c && (c == proc || c->kind != blockProc); c = c->link)
         for (Node n = c->first; n; n = n->next) {
             if (n != test && !n->deleted) {
                 Block t = n->op == zukBr && n->x ? n->x->jump_target
                           : n->op >= zukBeq && n->op <= zukBge ? n->jump_target
                                                                : nullptr;
-                if (t == rest || t == exit) return false;
+                if (t == rest || t == exit) return nullptr;
             }
             if (n == c->last) break;
         }
-    // The test on the arriving registers, then the return.
-    std::vector<std::pair<Node, int>> saved;
-    for (Node v : {test->x, test->y, ret->x})
-        if (v && !IsConst(v)) {
-            saved.push_back({v, v->reg});
-            v->reg = ArrivalRegister(v, params);
-        }
-    NotePlace(nullptr, test);
-    Instruction(test);
-    NotePlace(nullptr, ret);
-    if (ret->x && IsConst(ret->x)) zukPPCLoadConst(3, ret->x->val);
-    else if (ret->x) MoveUnlessSame(3, ret->x->reg);
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) it->first->reg = it->second;
-    put("\tblr\t\t\t# Early return before the frame\n");
-    NotePlace(nullptr, nullptr);
-    early_branch = test;
-    early_return = ret;
-    frame_at = rest;
+    return rest;
+}
+
+bool EarlyExitBeforeFrame(Block b) {
+    auto found = params_of.find(b);
+    if (found == params_of.end()) return false;
+    Block at = b;
+    while (Block rest = EarlyExitAfter(at, b, found->second)) at = rest;
+    if (at == b) return false;
+    frame_at = at;
     frame_of = b;
+    before_frame = true;
     return true;
+}
+
+// The block's instructions; ahead of the frame the parameters are still
+// where they arrived.
+void BlockInstructions(Block b) {
+    std::vector<std::pair<Node, int>> saved;
+    if (before_frame) {
+        const std::vector<Node> &params = params_of[frame_of];
+        for (size_t p = 0; p < params.size() && p <= 4; p++)
+            if (params[p]->reg >= 0) {
+                saved.push_back({params[p], params[p]->reg});
+                params[p]->reg = 3 + (int)p;
+            }
+    }
+    for (Node n = b->first; n; n = n->next) {
+        if (!n->deleted) {
+            NotePlace(nullptr, n);
+            Instruction(n);
+        }
+        if (n == b->last) break;
+    }
+    NotePlace(nullptr, nullptr);  // jumps between blocks belong to none
+    for (auto &[param, reg] : saved) param->reg = reg;
 }
 
 void FrameSetup(Block b);
@@ -2057,18 +2073,12 @@ void WriteBlock(Block b) {
     BlockHeader(b);
     if (b->kind == blockProc) ProcedureHeader(b);
     if (b == frame_at) {
+        before_frame = false;
         FrameSetup(frame_of);
         frame_at = nullptr;
     }
     Forget13();
-    for (Node n = b->first; n; n = n->next) {
-        if (!n->deleted && n != early_branch && n != early_return) {
-            NotePlace(nullptr, n);
-            Instruction(n);
-        }
-        if (n == b->last) break;
-    }
-    NotePlace(nullptr, nullptr);  // jumps between blocks belong to none
+    BlockInstructions(b);
 }
 
 // Writes the test of the innermost rotated loop before `next` (null at the
@@ -2267,7 +2277,7 @@ void zukDumpPPC(FILE *fff) {
     }
     o3_frame = false;
     frame_at = nullptr;
-    early_branch = early_return = nullptr;
+    before_frame = false;
 
     // One walk over the symbol list: offsets of the uninitialised globals,
     // and the parameters and frame variables of every procedure.

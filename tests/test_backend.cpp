@@ -1101,9 +1101,12 @@ TEST(Backend, FramesAndCopiesAtO3) {
         "long add3(long a, long b, long c) { return a + b + c; }\n"
         "long twice(long a) { long k; k = a * 3; WriteLong(a); return k + add3(k, a, 1); }\n"
         "long fib(long n) { if (n < 2) { return n; } return fib(n - 1) + fib(n - 2); }\n"
+        "long chain(long a, long b, long c) { if (a == 0) { return 1; }\n"
+        "  if (b < a) { return c; } if (c > 99) { return -1; }\n"
+        "  return chain(a - 1, b, c + a) * 2 + b; }\n"
         "long count(long n) { long i; long s; i = 0; s = 0;\n"
         "  while (i < n) { s = s + i; i = i + 1; } return s; }\n"
-        "int main() { WriteLong(add3(1, 2, 3) + twice(4) + fib(5) + count(4)); return 0; }\n";
+        "int main() { WriteLong(add3(1, 2, 3) + twice(4) + fib(5) + count(4) + chain(3, 4, 5)); return 0; }\n";
     std::string leaf = ProcedureAtO3(source, "add3");
     EXPECT_EQ(Count(leaf, "\taddi\t1,1,"), 0u) << leaf;
     EXPECT_EQ(Count(leaf, "mflr"), 0u) << leaf;
@@ -1120,6 +1123,12 @@ TEST(Backend, FramesAndCopiesAtO3) {
     size_t ret = fib.find("\tblr\t");
     EXPECT_TRUE(Contains(fib, "\tcmpwi\t3,2\n"));
     EXPECT_LT(ret, fib.find("mflr")) << fib;
+    // Each test of a chain, on the registers the arguments arrive in.
+    std::string chain = ProcedureAtO3(source, "chain");
+    size_t frame = chain.find("mflr");
+    EXPECT_LT(chain.find("\tcmpw\t4,3\n"), frame) << chain;
+    EXPECT_LT(chain.find("\tcmpwi\t5,99\n"), frame) << chain;
+    EXPECT_EQ(Count(chain.substr(0, frame), "\tblr\t"), 3u) << chain;
 
     std::string loop = ProcedureAtO3(source, "count");
     EXPECT_EQ(Count(loop, "\tmr\t"), 1u) << loop;  // n out of r3, where s returns

@@ -13,6 +13,20 @@ long fib(long n) {
   return fib(n - 1) + fib(n - 2);
 }
 
+// Three tests in a row, each with its own return, before the frame.
+long chain(long a, long b, long c) {
+  if (a == 0) {
+    return 1;
+  }
+  if (b < a) {
+    return c;
+  }
+  if (c > 100000) {
+    return -1;
+  }
+  return chain(a - 1, b, c + a) * 2 + b;
+}
+
 long other(long a, long b) {
   if (a == b) {
     return b;
@@ -49,6 +63,10 @@ long framed(long a, long b, long c, long d, long e) {
 
 int main() {
   WriteLong(fib(20));
+  WriteLong(chain(0, 1, 2));
+  WriteLong(chain(5, 3, 7));
+  WriteLong(chain(4, 9, 99999));
+  WriteLong(chain(6, 9, 10));
   WriteLong(other(4, 4));
   WriteLong(other(9, 4));
   WriteLine();
