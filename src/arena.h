@@ -4,11 +4,28 @@
 
 #include <cstddef>
 
-// `size` zeroed bytes, aligned for any record; never freed.  A failure
-// ends the run through zukError with `message`.
-void *ArenaAlloc(size_t size, const char *message);
+// Records are bumped off large zeroed chunks and never freed one by one.
+// Instructions have an arena of their own: the passes walk them in order,
+// and records that follow each other in memory are read far faster than
+// records spread among symbols and phi cells.
+struct Arena {
+    // `size` zeroed bytes, aligned for any record.  A failure ends the run
+    // through zukError with `message`.
+    void *Alloc(size_t size, const char *message);
+
+    template <class T>
+    T *New(const char *message) {
+        return static_cast<T *>(Alloc(sizeof(T), message));
+    }
+
+    char *next_free = nullptr;
+    size_t room = 0;
+};
+
+extern Arena record_arena;       // symbols, versions, phi cells, blocks, types
+extern Arena instruction_arena;  // instructions
 
 template <class T>
 T *ArenaNew(const char *message) {
-    return static_cast<T *>(ArenaAlloc(sizeof(T), message));
+    return record_arena.New<T>(message);
 }

@@ -23,6 +23,7 @@ struct BlockDesc {
     int level;
     int regs_used;
     int prototype;
+    unsigned cse_mark;      // the last CSE run that walked this block
 };
 
 Block InsertBlock(Block *after, int kind, int level);

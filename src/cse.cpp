@@ -35,7 +35,6 @@
 #include <cstdio>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "opcodes.h"
@@ -108,9 +107,11 @@ class Walker {
         Seed(start.anchor[zukLoad]);
     }
 
-    // `root` and its dominator subtree.  Blocks the walk enters are added
-    // to `visited` when it is given; they are not entered twice.
-    void Walk(Block root, std::unordered_set<Block> *visited) {
+    // `root` and its dominator subtree.  With a nonzero `mark`, the blocks
+    // the walk enters get it in cse_mark, and blocks that have it already
+    // are not entered.  (A mark in the block, not a set of blocks: the
+    // test costs nothing.)
+    void Walk(Block root, unsigned mark) {
         struct Frame {
             Block block;
             Block next_child;
@@ -118,7 +119,7 @@ class Walker {
         };
         std::vector<Frame> stack;
         auto enter = [&](Block b) {
-            if (visited) visited->insert(b);
+            if (mark) b->cse_mark = mark;
             stack.push_back(Frame{b, b->dsc, undo_.size()});
             DoBlock(b);
         };
@@ -132,7 +133,7 @@ class Walker {
                 continue;
             }
             top.next_child = child->next;
-            if (visited && visited->count(child)) continue;
+            if (mark && child->cse_mark == mark) continue;
             enter(child);  // may move `top`
         }
     }
@@ -308,23 +309,24 @@ class Walker {
 // block no such walk reaches is walked from itself.
 void zukEliminateCommonSubexpressions(anchor_type anchor, Block root) {
     zukPrint(zukProgress, "OPTIMIZING: Removing Common Subexpressions...\n");
-    std::unordered_set<Block> visited;
+    static unsigned runs;
+    unsigned visited = ++runs;
     for (Block b = root; b; b = b->link) {
         if (b->rdom) continue;
         if (b->kind == blockProc)
             for (Node &head : anchor.anchor) head = nullptr;
-        Walker(anchor).Walk(b, &visited);
+        Walker(anchor).Walk(b, visited);
     }
     for (Block b = root; b; b = b->link) {
-        if (visited.count(b)) continue;
+        if (b->cse_mark == visited) continue;
         if (b->kind == blockProc)
             for (Node &head : anchor.anchor) head = nullptr;
-        Walker(anchor).Walk(b, &visited);
+        Walker(anchor).Walk(b, visited);
     }
 }
 
 void zukActuallyEliminateCSE(anchor_type anchor, Block root) {
-    if (root) Walker(anchor).Walk(root, nullptr);
+    if (root) Walker(anchor).Walk(root, 0);
 }
 
 // Same opcode, and the same operand nodes; either pairing for the

@@ -40,7 +40,7 @@ Type CSGintType, CSGlongType, CSGcharType, CSGshortType, CSGvoidType,
 Node add_instruction(Block our_block, int location, int instruction, Node x,
                      Node y, int no_extra_work) {
     if (our_block == nullptr) zukError("Null Block");
-    Node n = ArenaNew<NodeDesc>("Improbably, we are out of memory");
+    Node n = instruction_arena.New<NodeDesc>("Improbably, we are out of memory");
     LinkInstruction(our_block, location, n);
     n->mode = CSGInstr;
     n->op = static_cast<signed char>(instruction);
@@ -192,42 +192,41 @@ void zukFindUse(Node source) {
 // zukFindUse for every instruction, in one pass: the last user of every
 // node is recorded first, then each instruction reads off its own fields.
 // A field without a user keeps its value, as zukFindUse leaves it.  The
-// records live in the nodes themselves (last_user, last_operand), cleared
-// by a first walk, so no map keyed by node is built.
+// records live in the nodes themselves (last_user, last_operand, valid
+// under this pass's mark), so no map keyed by node is built.
 void zukRecalculateUse() {
-    auto clear = [](Node n) {
-        if (n) n->last_user = n->last_operand = nullptr;
-    };
-    for (Block b = root_block; b; b = b->link) {
-        for (Node i = b->first; i; i = i->next) {
-            clear(i);
-            clear(i->x);
-            clear(i->y);
-            if (i->op == zukPhi)
-                for (Node c = i->y; c; c = c->next) clear(c->x);
+    unsigned mark = NewNodeMark();
+    auto record = [mark](Node n) {
+        if (n->mark != mark) {
+            n->mark = mark;
+            n->last_user = n->last_operand = nullptr;
         }
-    }
+        return n;
+    };
     for (Block b = root_block; b; b = b->link) {
         for (Node i = b->first; i; i = i->next) {
             if (i->deleted) continue;
             if (i->op == zukPhi) {
                 for (Node c = i->y; c; c = c->next)
-                    if (c->x) c->x->last_user = i;
+                    if (c->x) record(c->x)->last_user = i;
             } else {
-                if (i->x) i->x->last_user = i;
-                if (i->y) i->y->last_user = i;
+                if (i->x) record(i->x)->last_user = i;
+                if (i->y) record(i->y)->last_user = i;
             }
-            if (i->x) i->x->last_operand = i;
-            if (i->y) i->y->last_operand = i;
+            if (i->x) record(i->x)->last_operand = i;
+            if (i->y) record(i->y)->last_operand = i;
         }
     }
+    auto last_operand = [mark](Node n) {
+        return n->mark == mark ? n->last_operand : nullptr;
+    };
     for (Block b = root_block; b; b = b->link) {
         for (Node s = b->first; s; s = s->next) {
-            if (s->last_user) s->use = s->last_user;
-            if (s->x && s->x->mode == CSGInstr && s->x->last_operand)
-                s->xLastUse = s->x->last_operand;
-            if (s->y && s->y->mode == CSGInstr && s->y->last_operand)
-                s->yLastUse = s->y->last_operand;
+            if (s->mark == mark && s->last_user) s->use = s->last_user;
+            if (s->x && s->x->mode == CSGInstr && last_operand(s->x))
+                s->xLastUse = last_operand(s->x);
+            if (s->y && s->y->mode == CSGInstr && last_operand(s->y))
+                s->yLastUse = last_operand(s->y);
         }
     }
 }

@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "arena.h"
@@ -253,28 +252,61 @@ Node InsertNode(Node *list, int mode, Type type, const char *name, int val) {
     return n;
 }
 
+unsigned NewNodeMark() {
+    static unsigned last;
+    return ++last;
+}
+
 // zukReplaceNode runs once per instruction the optimiser removes, so it
 // works from an index of the instructions that use each node: built from
 // the whole program on the first call, then kept by zukReplaceNode itself
 // and by add_instruction (zukNoteUses).  Entries may be stale (an operand
 // changed since); each is checked against the operands before it counts.
+//
+// Each node's users are a list of cells in one pool, linked by index from
+// the node's users_head: noting a use is an append to the pool, moving the
+// users of a replaced node is relinking cells, and dropping the index
+// empties the pool and the heads it set, with no map keyed by node.
 namespace {
 
-std::unordered_map<Node, std::vector<Node>> users;
+struct UseCell {
+    Node user;
+    unsigned next;  // 1 + index of the next cell of the list; 0 ends it
+};
+
+std::vector<UseCell> cells;
+std::vector<Node> listed;  // nodes whose users_head was set
 bool users_built = false;
+
+void PushCell(Node used, unsigned cell) {
+    if (!used->users_head) listed.push_back(used);
+    cells[cell - 1].next = used->users_head;
+    used->users_head = cell;
+}
+
+void Note(Node used, Node user) {
+    cells.push_back(UseCell{user, 0});
+    PushCell(used, static_cast<unsigned>(cells.size()));
+}
 
 void NoteOperands(Node i) {
     if (i->op == zukPhi) {
         for (Node c = i->y; c; c = c->next)
-            if (c->x) users[c->x].push_back(i);
+            if (c->x) Note(c->x, i);
         return;
     }
-    if (i->x) users[i->x].push_back(i);
-    if (i->y && i->y != i->x) users[i->y].push_back(i);
+    if (i->x) Note(i->x, i);
+    if (i->y && i->y != i->x) Note(i->y, i);
+}
+
+void DropUsers() {
+    for (Node n : listed) n->users_head = 0;
+    listed.clear();
+    cells.clear();
 }
 
 void BuildUsers() {
-    users.clear();
+    DropUsers();
     for (Block b = root_block; b; b = b->link)
         for (Node i = b->first; i; i = i->next) NoteOperands(i);
     users_built = true;
@@ -287,42 +319,43 @@ void zukNoteUses(Node instr) {
 }
 
 void zukForgetUses() {
-    users.clear();
+    DropUsers();
     users_built = false;
 }
 
+// The order in which the users are visited does not matter: each is
+// redirected on its own.
 void zukReplaceNode(Node replacement, Node replaced) {
     if (!users_built) BuildUsers();
-    auto it = users.find(replaced);
-    if (it == users.end()) return;
-    std::vector<Node> candidates;
-    candidates.swap(it->second);
-    std::vector<Node> moved;
-    for (Node i : candidates) {
-        if (i->deleted || i == replaced) continue;
+    unsigned cell = replaced->users_head;
+    replaced->users_head = 0;
+    while (cell) {
+        unsigned next = cells[cell - 1].next;
+        Node i = cells[cell - 1].user;
         bool changed = false;
-        if (i->op == zukPhi) {
-            for (Node c = i->y; c; c = c->next) {
-                if (c->x == replaced) {
-                    c->x = replacement;
-                    c->xtype = replacement->mode;
+        if (!i->deleted && i != replaced) {
+            if (i->op == zukPhi) {
+                for (Node c = i->y; c; c = c->next) {
+                    if (c->x == replaced) {
+                        c->x = replacement;
+                        c->xtype = replacement->mode;
+                        changed = true;
+                    }
+                }
+            } else {
+                if (i->x == replaced) {
+                    i->x = replacement;
+                    i->xtype = replacement->mode;
+                    changed = true;
+                }
+                if (i->y == replaced) {
+                    i->y = replacement;
+                    i->ytype = replacement->mode;
                     changed = true;
                 }
             }
-        } else {
-            if (i->x == replaced) {
-                i->x = replacement;
-                i->xtype = replacement->mode;
-                changed = true;
-            }
-            if (i->y == replaced) {
-                i->y = replacement;
-                i->ytype = replacement->mode;
-                changed = true;
-            }
         }
-        if (changed) moved.push_back(i);
+        if (changed) PushCell(replacement, cell);
+        cell = next;
     }
-    std::vector<Node> &dest = users[replacement];
-    dest.insert(dest.end(), moved.begin(), moved.end());
 }

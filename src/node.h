@@ -8,36 +8,27 @@ struct BlockDesc;
 typedef BlockDesc *Block;
 struct SymbolChain;  // the list routines' private index (node.cpp)
 
-// The one-byte and four-byte fields sit together so that the record has
-// no padding: a program holds one of these for every instruction.
+// Field order matters for speed, not meaning: the passes that walk every
+// instruction read mode, op, deleted, next, prev, x, y and block, so those
+// share the first cache line; the small fields sit together so that the
+// record has no padding.
 struct NodeDesc {
     signed char mode;       // node kind (CSGVar ...); -1 until set
     signed char op;         // instructions and phi records: opcode
     signed char xtype;      // mode of x when the instruction was made
     signed char ytype;
-    int lev;                // scope level (a full int: any number of procedures)
-    Type type;
+    int deleted;
     Node next;              // next node of the list holding this one
     Node prev;              // instructions: previous instruction in the block
-    Node dsc;               // CSGProc: first parameter; parameter: its procedure
-    Type result_type;       // CSGProc: the declared result type
-    Node master;            // the node this one is a version of
-    char name[32];          // at most 31 characters, always terminated
-    void *initial_data;     // int for numeric initialisers, char text for strings
     Node x;
     Node y;
     Block block;            // instruction: its block; parameter: entry block
-    Block jump_target;
-    Node use;
-    Node xLastUse;
-    Node yLastUse;
-    Node current;           // variable: current version; version: defining instr
-    Node op_list;           // CSE chain link
-    Node var_list;          // variable: its SSA versions, oldest first
+    Node master;            // the node this one is a version of
+    Type type;
+    int lev;                // scope level (a full int: any number of procedures)
     int val;
     int reg;                // colour; -1 when none
     int ind;                // allocator's value number; -1 when none
-    int deleted;
     int line_number;
     int src_line;           // instruction: source line it was made for; 0 if none
     int used;
@@ -45,6 +36,17 @@ struct NodeDesc {
     int bss_offset;
     int target_size;
     int pointer;
+    Node dsc;               // CSGProc: first parameter; parameter: its procedure
+    Type result_type;       // CSGProc: the declared result type
+    char name[32];          // at most 31 characters, always terminated
+    void *initial_data;     // int for numeric initialisers, char text for strings
+    Block jump_target;
+    Node use;
+    Node xLastUse;
+    Node yLastUse;
+    Node current;           // variable: current version; version: defining instr
+    Node op_list;           // CSE chain link
+    Node var_list;          // variable: its SSA versions, oldest first
     // Private to the list routines: the chain this node was appended to,
     // its position in it, and the next older node filed under the same
     // name and level.  Null/0 in nodes no list routine made.
@@ -53,10 +55,18 @@ struct NodeDesc {
     Node name_older;
     // A variable's address node, made on its first use (ir_generator.cpp).
     Node pointer_node;
-    // zukRecalculateUse's scratch: the last live instruction that uses
-    // this node (in x, y or a phi cell), and the last one with it in x or y.
+    // zukRecalculateUse's scratch, valid where mark is its own: the last
+    // live instruction that uses this node (in x, y or a phi cell), and the
+    // last one with it in x or y.
     Node last_user;
     Node last_operand;
+    // zukReplaceNode's index: 1 + the pool index of this node's first
+    // user cell, 0 for none (node.cpp).
+    unsigned users_head;
+    // A walk's "seen" stamp: a pass that needs to know which nodes it met
+    // takes a fresh number from NewNodeMark() and compares it here, so
+    // nothing has to be cleared before or after the pass.
+    unsigned mark;
 };
 
 // Appends a new node to the list *list (or to the chain that *list is part
@@ -72,4 +82,6 @@ void zukReplaceNode(Node replacement, Node replaced);
 // instruction to it; zukForgetUses drops it, so that the next replacement
 // rebuilds it from the program (after operands were changed by hand).
 void zukNoteUses(Node instr);
+// A number no node carries in `mark` yet.
+unsigned NewNodeMark();
 void zukForgetUses();

@@ -2280,10 +2280,16 @@ void zukDumpPPC(FILE *fff) {
     before_frame = false;
 
     // One walk over the symbol list: offsets of the uninitialised globals,
-    // and the parameters and frame variables of every procedure.
+    // and the parameters and frame variables of every procedure.  The
+    // data sections at the end list the globals in this order again; they
+    // are kept here, since walking the whole list costs a cache miss per
+    // symbol.
     int bss_offset = 0;
+    std::vector<Node> bss_globals, initialised;
     for (Node n = globscope; n; n = n->next) {
         if (n->mode != CSGVar) continue;
+        if (n->initial_data) initialised.push_back(n);
+        else if (n->lev == 0 && n->type) bss_globals.push_back(n);
         if (n->parameter && n->block) params_of[n->block].push_back(n);
         if (n->lev == 0 && !n->initial_data && n->type) {
             n->bss_offset = bss_offset;
@@ -2328,11 +2334,9 @@ void zukDumpPPC(FILE *fff) {
     // Alignment 1 keeps every area where its offset says.
     fputs("#.bss\n", fff);
     fputs(".lcomm __bss_begin,0\n", fff);
-    for (Node n = globscope; n; n = n->next)
-        if (n->mode == CSGVar && !n->initial_data && n->lev == 0 && n->type)
-            fprintf(fff, ".lcomm %s,%i,1\n", AsmName(n->name).c_str(), n->type->size);
+    for (Node n : bss_globals)
+        fprintf(fff, ".lcomm %s,%i,1\n", AsmName(n->name).c_str(), n->type->size);
 
     fputs(".data\n", fff);
-    for (Node n = globscope; n; n = n->next)
-        if (n->mode == CSGVar && n->initial_data) InitialisedData(fff, n);
+    for (Node n : initialised) InitialisedData(fff, n);
 }

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "opcodes.h"
@@ -970,18 +969,25 @@ namespace {
 // value operands of its instructions.  Sizing the matrix once from it
 // spares the growth copies.
 int count_values(Block first, Block last) {
-    std::unordered_set<Node> seen;
+    unsigned seen = NewNodeMark();  // a stamp, not a set: nothing to hash
+    int count = 0;
+    auto see = [&](Node o) {
+        if (is_value(o) && o->mark != seen) {
+            o->mark = seen;
+            count++;
+        }
+    };
     for (Block b = first; b; b = b->link) {
         for (Node n = b->first; n; n = n->next) {
             if (n->deleted) continue;
             if (OpOperands(n->op) > 0) {
-                if (is_value(n->x)) seen.insert(n->x);
-                if (OpOperands(n->op) == 2 && is_value(n->y)) seen.insert(n->y);
+                see(n->x);
+                if (OpOperands(n->op) == 2) see(n->y);
             }
         }
         if (b == last) break;
     }
-    return static_cast<int>(seen.size());
+    return count;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ bool at_end;            // the end of the file has been read
 // scanner stays there, even if the file grows or a terminal sends more.
 void nextChar() {
     if (at_end) return;
-    ch = source ? getc(source) : EOF;
+    ch = source ? getc_unlocked(source) : EOF;  // one thread: no lock per byte
     if (ch == EOF) {
         at_end = true;
         ch_offset = -1;
@@ -80,8 +80,8 @@ int grabIdentifier() {
     }
     if (n > sizeof zukId - 1) zukError("Identifier too long!");
     zukId[n] = '\0';
-    for (const Keyword &k : keywords)
-        if (strcmp(zukId, k.text) == 0) return k.token;
+    for (const Keyword &k : keywords)  // the first byte rules out most
+        if (k.text[0] == zukId[0] && strcmp(zukId, k.text) == 0) return k.token;
     return zukTident;
 }
 
