@@ -557,18 +557,25 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
                 if (q != p) set_link(*matrix, p, q);
         return;
     }
-    for (int w = 0; w < words; w++) {
-        unsigned bits = word_of(*live, w);
-        if (32 * w + 32 > count) bits &= (1u << (count - 32 * w)) - 1u;
+    // Only the words of the live set that hold members change a row: a
+    // region's few live values are ORed in where they are, not a row as
+    // long as the procedure for each of them.  (Growth on the way keeps
+    // the set's words.)
+    std::vector<std::pair<int, unsigned>> held;
+    for (int x = 0; x < words; x++) {
+        unsigned q = word_of(*live, x);
+        if (32 * x + 32 > count) q &= (1u << (count - 32 * x)) - 1u;
+        if (q) held.push_back({x, q});
+    }
+    for (auto [w, bits] : held) {
         while (bits) {
             int p = 32 * w + __builtin_ctz(bits);
             bits &= bits - 1;
             add_liveset_link(matrix, live, p, p);  // makes room for p
             set_type *row = &(*matrix)->liveset[p];
             int n = words < row->length32 ? words : row->length32;
-            for (int x = 0; x < n; x++) {
-                unsigned q = word_of(*live, x);
-                if (32 * x + 32 > count) q &= (1u << (count - 32 * x)) - 1u;
+            for (auto [x, q] : held) {
+                if (x >= n) break;
                 or_word(row, x, q);
             }
         }
