@@ -156,6 +156,36 @@ void resize_rows(liveset_rows *s, size_t rows) {
                   static_cast<long long>(sizeof(SparseRow)));
 }
 
+// The bit block of the last large matrix freed, kept for the next one: a
+// large procedure's matrix is many megabytes, and clearing pages already
+// held costs far less than the kernel's faults on fresh ones.  A spare too
+// small for a request is freed first, so the peak stays what it was.
+int *spare_block;
+size_t spare_ints;
+const size_t kSpareMinimum = 1 << 18;  // ints; smaller blocks come from malloc
+
+int *take_block(size_t ints) {
+    if (spare_block && spare_ints >= ints) {
+        int *b = spare_block;
+        spare_block = nullptr;
+        memset(b, 0, ints * sizeof(int));
+        return b;
+    }
+    free(spare_block);
+    spare_block = nullptr;
+    return static_cast<int *>(calloc(ints, sizeof(int)));
+}
+
+void give_block(int *b, size_t ints) {
+    if (ints < kSpareMinimum || (spare_block && spare_ints >= ints)) {
+        free(b);
+        return;
+    }
+    free(spare_block);
+    spare_block = b;
+    spare_ints = ints;
+}
+
 // A matrix with `words` words per row and 32 * words rows.  As bits, all
 // rows are in one zero-filled block (untouched pages cost nothing until
 // written); above the dense size, empty neighbour lists.
@@ -175,7 +205,7 @@ liveset_type *make_matrix(int words, int old_words, const char *msg) {
         printf("Two %i %i ", old_words, words);
         zukError(msg);
     }
-    int *block = static_cast<int *>(calloc(rows * words, sizeof(int)));
+    int *block = take_block(rows * words);
     if (!block) {
         printf("Three %i ", words);
         zukError(msg);
@@ -277,7 +307,10 @@ liveset_type *new_liveset(int words) {
 void free_liveset(liveset_type *liveset) {
     if (!liveset) return;
     delete liveset->sparse;
-    if (liveset->liveset) free(liveset->liveset[0].set);
+    if (liveset->liveset)
+        give_block(liveset->liveset[0].set,
+                   32 * static_cast<size_t>(liveset->length32) *
+                       static_cast<size_t>(liveset->length32));
     free(liveset->liveset);
     free(liveset);
 }
@@ -911,6 +944,20 @@ void colour_sparse(liveset_type *m, int *reg_num, int num_sets) {
 
 }  // namespace
 
+// The first word at or after w (below end) that is not zero, else end.
+// Rows of a large procedure are long and mostly zero; testing four words
+// at a time makes the two passes below about as fast as reading memory.
+static int skip_zero_words(const int *row, int w, int end) {
+    for (; w + 4 <= end; w += 4) {
+        uint64_t a, b;
+        memcpy(&a, row + w, sizeof a);
+        memcpy(&b, row + w + 2, sizeof b);
+        if (a | b) break;
+    }
+    while (w < end && row[w] == 0) w++;
+    return w;
+}
+
 void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
     liveset_type *m = *liveset;
     if (m->sparse) {
@@ -926,7 +973,8 @@ void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
         set_type *row = &m->liveset[i];
         int len = row->length32 < words ? row->length32 : words;
         bool linked = false;
-        for (int w = 0; w < len && !linked; w++)
+        for (int w = skip_zero_words(row->set, 0, len); w < len && !linked;
+             w = skip_zero_words(row->set, w + 1, len))
             linked = (word_of(row, w) & ~removed[w]) != 0;
         for (int w = len; w < row->length32 && !linked; w++)
             linked = word_of(row, w) != 0;
@@ -945,7 +993,8 @@ void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
         int lim_words = (num_sets + 31) / 32;
         if (lim_words > row->length32) lim_words = row->length32;
         neighbours.clear();
-        for (int w = 0; w < lim_words; w++) {
+        for (int w = skip_zero_words(row->set, 0, lim_words); w < lim_words;
+             w = skip_zero_words(row->set, w + 1, lim_words)) {
             unsigned bits = word_of(row, w);
             // Numbers removed before i are below i: drop their links.
             if (32 * w < i) {
