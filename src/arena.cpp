@@ -12,7 +12,7 @@ Arena instruction_arena;
 namespace {
 
 const size_t kChunk = 1 << 20;  // fresh pages from calloc are already zero
-const size_t kAlign = 16;
+const size_t kAlign = kArenaAlign;
 
 }  // namespace
 

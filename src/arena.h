@@ -4,17 +4,22 @@
 
 #include <cstddef>
 
+// Every record is a struct of pointers and ints: eight-byte alignment
+// suffices, and packs the records without holes.
+constexpr size_t kArenaAlign = 8;
+
 // Records are bumped off large zeroed chunks and never freed one by one.
 // Instructions have an arena of their own: the passes walk them in order,
 // and records that follow each other in memory are read far faster than
 // records spread among symbols and phi cells.
 struct Arena {
-    // `size` zeroed bytes, aligned for any record.  A failure ends the run
+    // `size` zeroed bytes, aligned to kArenaAlign.  A failure ends the run
     // through zukError with `message`.
     void *Alloc(size_t size, const char *message);
 
     template <class T>
     T *New(const char *message) {
+        static_assert(alignof(T) <= kArenaAlign);
         return static_cast<T *>(Alloc(sizeof(T), message));
     }
 

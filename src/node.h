@@ -36,6 +36,10 @@ struct NodeDesc {
     int bss_offset;
     int target_size;
     int pointer;
+    // A walk's "seen" stamp: a pass that needs to know which nodes it met
+    // takes a fresh number from NewNodeMark() and compares it here, so
+    // nothing has to be cleared before or after the pass.
+    unsigned mark;
     Node dsc;               // CSGProc: first parameter; parameter: its procedure
     Type result_type;       // CSGProc: the declared result type
     char name[32];          // at most 31 characters, always terminated
@@ -63,10 +67,6 @@ struct NodeDesc {
     // zukReplaceNode's index: 1 + the pool index of this node's first
     // user cell, 0 for none (node.cpp).
     unsigned users_head;
-    // A walk's "seen" stamp: a pass that needs to know which nodes it met
-    // takes a fresh number from NewNodeMark() and compares it here, so
-    // nothing has to be cleared before or after the pass.
-    unsigned mark;
 };
 
 // Appends a new node to the list *list (or to the chain that *list is part
