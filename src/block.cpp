@@ -53,6 +53,21 @@ Block find_last_block(Block first, Block target) {
     return b;
 }
 
+LoopShape LoopOf(Block head) {
+    LoopShape l;
+    l.head = head;
+    // A call ends its block with both successors on the next block; the
+    // condition's branch is the first whose two successors differ.
+    l.cond = head;
+    while (l.cond && l.cond->branch == l.cond->fail) l.cond = l.cond->fail;
+    if (!l.cond) return LoopShape{head, nullptr, nullptr, nullptr, nullptr};
+    if (!l.cond->branch || !l.cond->fail) zukError("I give up!\n");
+    l.join = l.cond->branch;
+    l.body = l.cond->fail;
+    l.last = find_last_block(l.body, head);
+    return l;
+}
+
 // Adds the jumps the layout does not give: a block whose only successor is
 // not the next block in the chain ends with a zukBr to it.
 void zukConnectBlocks() {

@@ -29,6 +29,20 @@ struct BlockDesc {
 Block InsertBlock(Block *after, int kind, int level);
 Block find_last_block(Block first, Block target);
 void zukConnectBlocks();
+// A loop as the parser lays it out, contiguous in layout from head up to
+// join: the head, then (when the condition calls) the blocks after the
+// calls up to cond, whose branch leaves for the join; the body from cond's
+// fail to last, whose branch is the back edge to the head.  The blocks of
+// the loop are those from head up to (not including) join, so loops nest
+// exactly as these ranges do.
+struct LoopShape {
+    Block head, cond, body, last, join;
+};
+// The loop headed by `head`, a blockWhileHead.  Requires the successors
+// the parser set; costs the length of the head and of the body's top
+// level.  A head without a condition's branch gives only the head; the
+// caller says what is missing.
+LoopShape LoopOf(Block head);
 // The jump node of target ("->" and its number), made once.
 Node CSGMakeJumpNode(Node *x, Block target);
 

@@ -83,10 +83,11 @@ Node CellAt(Node first, int path, Node fill) {
 // existed.  In the head only x and y of its instructions change; in the
 // blocks the head dominates also the cells of their phi instructions.
 //
-// The loop's blocks follow the head in layout.  A block's immediate
-// dominator always stands before it in layout, so one walk from the head
-// decides dominance in O(1) per block: a block is dominated by the head
-// when its rdom is the head or a block already found dominated.
+// The loop's blocks follow the head in layout up to its join (still
+// empty here).  A block's immediate dominator always stands before it in
+// layout, so one walk from the head decides dominance in O(1) per block:
+// a block is dominated by the head when its rdom is the head or a block
+// already found dominated.
 void RenameLoopUses(Block head,
                     const std::unordered_map<Node, Node> &renames) {
     auto rename = [&](Node &slot) {
@@ -102,7 +103,8 @@ void RenameLoopUses(Block head,
     // Operands change by hand here: the replacement index must not keep
     // the old users.
     zukForgetUses();
-    for (Block b = head->link; b; b = b->link) {
+    Block join = LoopOf(head).join;
+    for (Block b = head->link; b != join; b = b->link) {
         if (b->rdom != head && !dominated.count(b->rdom)) continue;
         dominated.insert(b);
         for (Node i = b->first; i; i = i->next) {
@@ -245,26 +247,6 @@ Block WalkToBranchInto(Block start, Block target) {
     return nullptr;
 }
 
-// The last block of the loop body of `head`: the block whose branch leads
-// back to it.  The body hangs from the head in the dominator tree, or,
-// when the condition holds a call, from the block that continues after
-// the call.
-Block LoopBackEdgeBlock(Block head) {
-    Block last = nullptr;
-    std::vector<Block> todo = {head};
-    while (!todo.empty()) {
-        Block b = todo.back();
-        todo.pop_back();
-        for (Block child = b->dsc; child; child = child->next) {
-            if (child->kind == blockWhileBody)
-                last = find_last_block(child, head);
-            else if (child->kind == blockDefault)
-                todo.push_back(child);
-        }
-    }
-    return last;
-}
-
 }  // namespace
 
 // Leaves SSA form: each phi instruction becomes a move into its version at
@@ -291,7 +273,7 @@ void zukRemoveFreakingPhiFunctions(Block root) {
             }
         } else if (b->kind == blockWhileHead) {
             fall = b->rdom;
-            taken = LoopBackEdgeBlock(b);
+            taken = LoopOf(b).last;
             if (!taken) zukError("While NULL ERROR!\n");
         } else {
             continue;

@@ -618,26 +618,6 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
 }
 
 
-// A loop as the parser lays it out: the head h, then (when the condition
-// calls) the blocks after the calls up to c, which holds the loop's branch
-// to the join; the body from c's fail to `last`, whose branch is h; then
-// the join.  All of it is contiguous in layout from h up to the join.
-struct Loop {
-    Block head, cond, body, last, join;
-};
-
-Loop loop_of(Block join) {
-    Loop l;
-    l.join = join;
-    l.head = join->rdom;
-    l.cond = l.head;
-    while (l.cond && l.cond->branch != join) l.cond = l.cond->fail;
-    if (!l.cond || !l.cond->fail) zukError("I give up!\n");
-    l.body = l.cond->fail;
-    l.last = find_last_block(l.body, l.head);
-    return l;
-}
-
 // One pass over the loop's region in layout order.  `exposed` gets the
 // value operands that no definition in the region comes before (an
 // instruction defines itself, a move its destination), each once, in the
@@ -694,7 +674,7 @@ struct NodeSet {
     }
 };
 
-void scan_loop(const Loop &l, std::vector<Node> &exposed,
+void scan_loop(const LoopShape &l, std::vector<Node> &exposed,
                std::vector<Node> &head_defs) {
     static NodeSet defined, seen;  // empty between passes
     long long walked = 0;
@@ -799,7 +779,7 @@ void zukRegisterAllocate(Block block, set_type **current_set,
 // the body from what is live at its bottom (the back edge), which is what
 // the head needs on entry, then the head from what both its successors
 // need.
-static void walk_loop(const Loop &l, set_type **live, liveset_type **matrix,
+static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix,
                       int *max) {
     zukRegisterAllocate(l.join, live, matrix, max);
     // Live on entry to the head = what the loop needs from above the head,
@@ -862,7 +842,8 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             free_set(*current_set);
             *current_set = joined;
         } else if (b->kind == blockWhileJoin) {
-            Loop l = loop_of(b);
+            LoopShape l = LoopOf(b->rdom);  // the join's rdom is its loop's head
+            if (l.join != b) zukError("I give up!\n");
             walk_loop(l, current_set, liveset, max);
             b = l.head;  // walked: go on above it
         } else {

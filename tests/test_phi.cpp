@@ -373,6 +373,8 @@ TEST(PhiFunctions, RemovalReportsMissingPredecessors) {
                 body->rdom = join;
                 body->branch = join;
                 join->dsc = body;
+                join->fail = body;  // the head is its own condition
+                join->branch = Append(blockWhileJoin);
             }
             Node v = Var("v");
             Node phi = Instr(join, zukPhi, nullptr,
