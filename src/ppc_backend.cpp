@@ -482,33 +482,38 @@ void zukPPCPrintReg(Node n) {
     }
 }
 
-// Address of variable V (no pointer node at hand): its data label, its
-// place in the uninitialised data area or its place in the frame.
-void AddressOfVar(int reg, Node v) {
+// The data label of V: a global's own name, a local's with its level.
+std::string DataLabel(Node v, bool global) {
+    if (global) return AsmName(v->name);
+    return "_l" + std::to_string(v->lev) + "_" + v->name;
+}
+
+// Address of variable V in reg: its data label, its place in the
+// uninitialised data area (global: from r14) or its place in the frame
+// (from r1, past what the arguments pushed).  `shown` names V in the
+// comments; `noted` comments the load of a data label as well.
+void VarAddress(int reg, Node v, bool global, const char *shown, bool noted) {
     if (LivesInData(v)) {
-        if (v->lev == 0) {
-            put("\tlis\t%i,%s@ha\t\t# Load address of %s\n", reg, AsmName(v->name).c_str(),
-                v->name);
-            put("\taddi\t%i,%i,%s@l\n", reg, reg, AsmName(v->name).c_str());
-        } else {
-            put("\tlis\t%i,_l%i_%s@ha\t\t# Load address of %s\n", reg, v->lev,
-                v->name, v->name);
-            put("\taddi\t%i,%i,_l%i_%s@l\n", reg, reg, v->lev, v->name);
-        }
+        std::string label = DataLabel(v, global);
+        put("\tlis\t%i,%s@ha", reg, label.c_str());
+        if (noted) put("\t\t# Load address of %s", v->name);
+        put("\n\taddi\t%i,%i,%s@l\n", reg, reg, label.c_str());
         return;
     }
-    bool global = v->lev == 0;
     long long off = (long long)v->bss_offset + (global ? 0 : pushed_bytes);
     if (off > 32767) {
         zukPPCLoadConst(13, (int)off);
-        if (global) put("\tadd\t%i,14,13\t# (%s - __bss_begin) \n", reg, v->name);
-        else put("\tadd\t%i,1,13\t# (%s on stack) \n", reg, v->name);
+        if (global) put("\tadd\t%i,14,13\t# (%s - __bss_begin) \n", reg, shown);
+        else put("\tadd\t%i,1,13\t# (%s on stack) \n", reg, shown);
     } else if (global) {
-        put("\taddi\t%i,14,%i\t\t# Offset of ^%s in bss\n", reg, (int)off, v->name);
+        put("\taddi\t%i,14,%i\t\t# Offset of ^%s in bss\n", reg, (int)off, shown);
     } else {
-        put("\taddi\t%i,1,%i\t# Offset of ^%s\n", reg, (int)off, v->name);
+        put("\taddi\t%i,1,%i\t# Offset of ^%s\n", reg, (int)off, shown);
     }
 }
+
+// Address of variable V (no pointer node at hand).
+void AddressOfVar(int reg, Node v) { VarAddress(reg, v, v->lev == 0, v->name, true); }
 
 // Brings a read operand into a register and returns its number.  Values
 // with a colour follow the usual reload; constants and the other operand
@@ -817,32 +822,11 @@ void zukPPCbranch(const char *mnemonic, Node n) {
     ConditionalBranch(mnemonic, n->jump_target);
 }
 
-// Address form of zukAdd/zukAdda: pointer node X plus the base Y.
+// Address form of zukAdd/zukAdda: pointer node X plus the base Y, which
+// says where the variable lives.  X's name is "^" and the variable's.
 void AddressForm(Node n) {
     Node x = n->x;
-    Node v = x->current;
-    int r = zukPPCGetReg(n, kResult);
-    bool global = n->y == GP;
-    if (LivesInData(v)) {
-        if (global) {
-            put("\tlis\t%i,%s@ha\n", r, AsmName(v->name).c_str());
-            put("\taddi\t%i,%i,%s@l\n", r, r, AsmName(v->name).c_str());
-        } else {
-            put("\tlis\t%i,_l%i_%s@ha\n", r, v->lev, v->name);
-            put("\taddi\t%i,%i,_l%i_%s@l\n", r, r, v->lev, v->name);
-        }
-    } else {
-        long long off = (long long)v->bss_offset + (global ? 0 : pushed_bytes);
-        if (off > 32767) {
-            zukPPCLoadConst(13, (int)off);
-            if (global) put("\tadd\t%i,14,13\t# (%s - __bss_begin) \n", r, x->name + 1);
-            else put("\tadd\t%i,1,13\t# (%s on stack) \n", r, x->name + 1);
-        } else if (global) {
-            put("\taddi\t%i,14,%i\t\t# Offset of %s in bss\n", r, (int)off, x->name);
-        } else {
-            put("\taddi\t%i,1,%i\t# Offset of %s\n", r, (int)off, x->name);
-        }
-    }
+    VarAddress(zukPPCGetReg(n, kResult), x->current, n->y == GP, x->name + 1, false);
     zukPPCStoreSpill(n);
 }
 
@@ -1600,8 +1584,8 @@ void SpilledParameters(const std::vector<Node> &params) {
 void CopyInitialBytes(Node v) {
     int size = InitialisedFootprint(v);
     put("	# Copy the %i initial bytes of %s into the frame\n", size, v->name);
-    put("	lis	9,_l%i_%s@ha\n", v->lev, v->name);
-    put("	addi	9,9,_l%i_%s@l\n", v->lev, v->name);
+    std::string label = DataLabel(v, false);
+    put("\tlis\t9,%s@ha\n\taddi\t9,9,%s@l\n", label.c_str(), label.c_str());
     if (FitsSigned16(v->bss_offset)) {
         put("	addi	10,1,%i\n", v->bss_offset);
     } else {
