@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "globals.h"
 #include "ir_generator.h"
@@ -199,6 +200,67 @@ TEST(StatementShapes, CallsInConditions) {
               "ifjoin8: fail=- branch=- rdom=default6\n"
               "  phi i^16 i^15 i^5\n"
               "  hcf\n");
+}
+
+// The loop query on parsed loops: for each head, "head: cond body last
+// join" by block name.  The condition ends after the calls in it; the
+// body's last block is the one branching back, which may be the join of an
+// inner construct; an inner loop's blocks lie inside the outer one's.
+TEST(StatementShapes, LoopQueryFindsEveryPart) {
+    struct Case {
+        const char *what, *src, *want;
+    } cases[] = {
+        {"plain while: the head is its own condition",
+         "int main() { long i; i = 0; while (i < 3) { i = i + 1; } WriteLong(i); }",
+         "head1: head1 body2 body2 join3\n"},
+        {"two calls in the condition",
+         "long f(long v) { return v + 1; }\n"
+         "int main() { long i; i = 0;\n"
+         "while (f(i) < f(3)) { i = i + 1; } WriteLong(i); }",
+         "head2: default4 body5 body5 join6\n"},
+        {"nested: the outer body ends in the inner join, the inner in an if's join",
+         "int main() { long i; long j; i = 0;\n"
+         "while (i < 9) { for (j = 0; j < i; j++) { if (j > 2) { i = i + 1; } }\n"
+         "  i = i + 2; }\n"
+         "WriteLong(i); }",
+         "head1: head1 body2 join7 join8\n"
+         "head3: head3 body4 ifjoin6 join7 inside head1\n"},
+    };
+    for (const Case &k : cases) {
+        TempDir dir;
+        dir.write("t.c", k.src);
+        std::string path = dir.file("t.c");
+        RunResult r = RunInChild([&] {
+            IRInit();
+            zukParse(path.c_str());
+            auto name = [](Block b) -> std::string {
+                return b ? std::string(kKinds[static_cast<int>(b->kind)]) + std::to_string(b->num)
+                         : "-";
+            };
+            std::vector<LoopShape> loops;
+            printf("--LOOPS--\n");
+            for (Block b = root_block; b; b = b->link) {
+                if (b->kind != blockWhileHead) continue;
+                LoopShape l = LoopOf(b);
+                std::string line = name(l.head) + ": " + name(l.cond) + " " + name(l.body) +
+                                   " " + name(l.last) + " " + name(l.join);
+                // Nesting: the innermost loop whose layout range holds the head.
+                for (auto o = loops.rbegin(); o != loops.rend(); ++o) {
+                    bool in = false;
+                    for (Block c = o->head; c != o->join; c = c->link) in |= c == b;
+                    if (in) {
+                        line += " inside " + name(o->head);
+                        break;
+                    }
+                }
+                printf("%s\n", line.c_str());
+                loops.push_back(l);
+            }
+        });
+        EXPECT_EQ(r.status, 0) << k.what << ": " << r.out;
+        size_t at = r.out.find("--LOOPS--\n");
+        EXPECT_EQ(at == std::string::npos ? r.out : r.out.substr(at + 10), k.want) << k.what;
+    }
 }
 
 // The else-part starts from the versions before the then-part, also when
