@@ -15,6 +15,7 @@
 #include "debug.h"
 #include "ir_check.h"
 #include "ir_generator.h"
+#include "licm.h"
 #include "phi_functions.h"
 #include "regalloc_o3.h"
 #include "register_allocate.h"
@@ -79,6 +80,10 @@ void CommonSubexpressions(const char *) {
 
 // Unlinks the value-less stores: nothing after this stage reads them.
 void FakeStores(const char *) { zukRemoveFakeStores(); }
+
+// Requires no fake stores and the parser's loop shapes.  Moves each
+// loop's invariant arithmetic and safe loads to the block before its head.
+void LoopInvariants(const char *) { zukMoveLoopInvariants(); }
 
 // Requires the final instruction lists before phi removal.  Sets use,
 // xLastUse and yLastUse of every instruction.
@@ -145,6 +150,7 @@ const PipelineStage stages[] = {
     {"block ends", 0, BlockEnds},
     {"common subexpressions", 0, CommonSubexpressions},
     {"fake stores", 0, FakeStores},
+    {"loop-invariant code motion", 3, LoopInvariants},
     {"use fields", 0, UseFields},
     {"numbering", 0, Numbering},
     {"leaving SSA", 0, LeavingSSA},

@@ -1,0 +1,168 @@
+// Loop-invariant code motion (-O3): instructions whose operands do not
+// change in a loop move to the loop's preheader, innermost loops first, so
+// that a value invariant in several nested loops climbs out of all of them.
+//
+// Requires: the block chain as the parser built it (loop heads, rdom,
+// fail/branch), SSA form, no fake stores.  Keeps SSA form and every
+// block's successors; moves instructions between blocks, changes nothing
+// else.  Runs before the use fields are computed.
+//
+// What moves: arithmetic, and the loads that cannot see a store of the
+// loop.  The preheader runs even when the loop's test is false on entry,
+// so nothing that can trap moves: a division or remainder only by a
+// constant other than 0 and -1, and a load only from a known variable at
+// an offset inside it, when no call and no store in the loop can write
+// that variable.
+#include "licm.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cse.h"
+#include "ir_generator.h"
+#include "loops.h"
+#include "scanner.h"
+
+namespace {
+
+bool IsArithmetic(int op) { return op >= zukNeg && op <= zukXor; }
+
+// What the loop may write: everything (a call, an input, a store through
+// an unknown address), or the variables in `objects`.
+struct Writes {
+    bool all = false;
+    std::unordered_set<Node> objects;
+};
+
+Writes LoopWrites(const Loop &l) {
+    Writes w;
+    for (Block b = l.head; b; b = b->link) {
+        for (Node i = b->first; i; i = i->next) {
+            if (i->deleted) continue;
+            int op = i->op;
+            if (op == zukStore) {
+                Node o = zukWhatAreWeLoading(i->y);
+                if (o) w.objects.insert(o);
+                else w.all = true;
+            } else if (!(IsArithmetic(op) || op == zukLoad || op == zukMove ||
+                         op == zukPhi || op == zukWrite || op == zukWrl ||
+                         op == zukNop || op == zukBr ||
+                         (op >= zukBeq && op <= zukBge))) {
+                w.all = true;
+            }
+        }
+        if (b == l.latch) break;
+    }
+    return w;
+}
+
+class Mover {
+  public:
+    Mover(const LoopForest &f, const Loop &l) : f_(f), l_(l) {}
+
+    void Run() {
+        writes_ = LoopWrites(l_);
+        for (Block b = l_.head; b; b = b->link) {
+            Node i = b->first;
+            while (i) {
+                Node next = i->next;
+                if (Movable(i)) {
+                    i->x = Outside(i->x);
+                    i->y = Outside(i->y);
+                    zukAppendToPreheader(l_.preheader, i);
+                }
+                i = next;
+            }
+            if (b == l_.latch) break;
+        }
+    }
+
+  private:
+    // The address of a variable (its pointer node plus the global or frame
+    // base) costs nothing where a load or store takes it as the
+    // displacement; moved out, it would hold a register through the loop.
+    // It stays where it is, and a moved user gets a copy made before the
+    // loop.
+    bool IsBaseAddress(Node o) const {
+        return o && o->mode == CSGInstr && !o->deleted && o->op == zukAdda &&
+               o->x && o->x->mode == CSGPtr && o->y && o->y->mode == CSGReg;
+    }
+
+    Node Outside(Node o) {
+        if (!IsBaseAddress(o) || !f_.Contains(l_, o->block)) return o;
+        Node &copy = copies_[o];
+        if (!copy) {
+            copy = add_instruction(l_.preheader, BeforeLastBranch, zukAdda,
+                                   o->x, o->y, 1);
+            copy->type = o->type;
+            copy->lev = o->lev;
+            copy->xtype = o->xtype;
+            copy->ytype = o->ytype;
+        }
+        return copy;
+    }
+
+    // A value that stays the same through every iteration.
+    bool Invariant(Node o) const {
+        if (!o || IsBaseAddress(o)) return true;
+        // A version (moves leave theirs without a mode): invariant when
+        // defined outside the loop.  A variable itself (an aggregate, or
+        // a parameter's entry value) is not judged here.
+        if (o->master && o->master != o && o->master->mode == CSGVar)
+            return !o->current || !f_.Contains(l_, o->current->block);
+        switch (o->mode) {
+            case CSGConst: case CSGPtr: case CSGReg: return true;
+            case CSGInstr: return !o->deleted && !f_.Contains(l_, o->block);
+            default: return false;
+        }
+    }
+
+    bool Movable(Node i) const {
+        if (i->deleted || IsBaseAddress(i) || !Invariant(i->x) ||
+            !Invariant(i->y))
+            return false;
+        if (i->op == zukDiv || i->op == zukMod) {
+            Node d = i->y;
+            return d && d->mode == CSGConst && d->val != 0 && d->val != -1;
+        }
+        if (IsArithmetic(i->op)) return i->x != nullptr;
+        if (i->op == zukLoad) return SafeLoad(i);
+        return false;
+    }
+
+    // A load from a variable (adda of its pointer node) at a constant
+    // offset that keeps the access inside it, which nothing in the loop
+    // writes.
+    bool SafeLoad(Node i) const {
+        if (writes_.all) return false;
+        Node a = i->x;
+        int offset = 0;
+        if (a && a->mode == CSGInstr && a->op == zukAdd) {
+            Node c = a->x, rest = a->y;
+            if (c && c->mode != CSGConst) std::swap(c, rest);
+            if (!c || c->mode != CSGConst) return false;
+            offset = c->val;
+            a = rest;
+        }
+        if (!a || a->mode != CSGInstr || a->op != zukAdda || !a->x ||
+            a->x->mode != CSGPtr)
+            return false;
+        Node var = a->x->current;
+        if (!var || !var->type || writes_.objects.count(a->x)) return false;
+        return offset >= 0 && offset + i->target_size <= var->type->size;
+    }
+
+    const LoopForest &f_;
+    const Loop &l_;
+    Writes writes_;
+    std::unordered_map<Node, Node> copies_;  // base address -> its copy
+};
+
+}  // namespace
+
+void zukMoveLoopInvariants() {
+    zukPrint(zukProgress, "OPTIMIZING: Moving loop-invariant code out of loops...\n");
+    LoopForest f = zukFindLoops();
+    for (const Loop &l : f.loops)
+        if (l.preheader) Mover(f, l).Run();
+}

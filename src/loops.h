@@ -1,0 +1,36 @@
+// The loops of the program as the parser builds them, for the loop passes.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "globals.h"
+
+// One while or for loop.  Its blocks are the layout run head .. latch:
+// the parser inserts every block of a construct after the construct's
+// current block, so nested constructs stay inside the run.  The preheader
+// is the block before the head (its immediate dominator), which runs once
+// each time the loop is entered and falls into the head only.
+struct Loop {
+    Block head;
+    Block latch;      // last block of the body, branching back to head
+    Block preheader;  // null when the shape is not the expected one
+    int first;        // layout positions of head and latch
+    int last;
+};
+
+struct LoopForest {
+    std::vector<Loop> loops;  // inner loops before the loops holding them
+    std::unordered_map<Block, int> pos;  // layout position of every block
+
+    bool Contains(const Loop &l, Block b) const {
+        if (!b) return false;
+        auto it = pos.find(b);
+        return it != pos.end() && it->second >= l.first && it->second <= l.last;
+    }
+};
+
+LoopForest zukFindLoops();
+
+// Moves instr from its block to the end of pre, ahead of a final branch.
+void zukAppendToPreheader(Block pre, Node instr);

@@ -1,0 +1,94 @@
+// Values that look invariant in a loop but are not, or that must not be
+// computed unless the loop runs.  One line per case.
+long g;
+long a[10];
+long calls;
+
+void bump() {
+  g = g + 1;
+}
+
+long next() {
+  calls = calls + 1;
+  g = g * 2;
+  return calls;
+}
+
+int main() {
+  long i;
+  long j;
+  long n;
+  long s;
+  long d;
+  long k;
+  long far;
+  long loc[6];
+  n = ReadLong(n);     // 0: loops that never run
+  d = ReadLong(d);     // 0
+  k = ReadLong(k);     // 3
+  far = ReadLong(far); // 100000000
+  for (i = 0; i < 10; i++) {
+    a[i] = i + 1;
+  }
+  // Division and remainder by zero, and a load far outside the array,
+  // in loops whose test is false on entry.
+  s = 7;
+  for (i = 0; i < n; i++) {
+    s = s + k / d + k % d;
+  }
+  while (s < n) {
+    s = s + a[far];
+  }
+  for (i = 5; i < 5; i++) {
+    s = s + loc[far] + g / n;
+  }
+  WriteLong(s);
+  WriteLine();
+  // The invariant-looking a[k] is stored through a[i] when i reaches k;
+  // a global stored in one arm only; a local array likewise.
+  s = 0;
+  loc[2] = 5;
+  g = 4;
+  for (i = 0; i < 6; i++) {
+    s = s + a[k] * 100 + g;
+    a[i] = a[i] + 10;
+    if (i == 4) {
+      g = 1000;
+    }
+    s = s + loc[2];
+    loc[i] = i;
+  }
+  WriteLong(s);
+  WriteLong(a[k]);
+  WriteLine();
+  // A call in the body changes the global the loop reads.
+  g = 1;
+  s = 0;
+  for (i = 0; i < 5; i++) {
+    s = s + g * 3 + k * 1000;
+    bump();
+  }
+  WriteLong(s);
+  WriteLong(g);
+  WriteLine();
+  // A call in the condition changes it too.
+  g = 1;
+  s = 0;
+  while (next() < 6) {
+    s = s + g + k * 70000;
+  }
+  WriteLong(s);
+  WriteLong(g);
+  WriteLine();
+  // Invariants of an inner loop that depend on the outer counter, and
+  // division by a constant moved out of both loops.
+  s = 0;
+  for (i = 0; i < 4; i++) {
+    for (j = 0; j < 3; j++) {
+      s = s + (i * 280 + k) * (j + 1) + (k * 100003) / 7 + (i - k) % 3;
+    }
+  }
+  WriteLong(s);
+  WriteLine();
+  return 0;
+}
