@@ -15,8 +15,10 @@
 // that variable.
 #include "licm.h"
 
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "cse.h"
 #include "ir_generator.h"
@@ -31,6 +33,7 @@ bool IsArithmetic(int op) { return op >= zukNeg && op <= zukXor; }
 // an unknown address), or the variables in `objects`.
 struct Writes {
     bool all = false;
+    bool recursive = false;  // a call of the loop's own procedure
     std::unordered_set<Node> objects;
 };
 
@@ -44,6 +47,11 @@ Writes LoopWrites(const Loop &l) {
                 Node o = zukWhatAreWeLoading(i->y);
                 if (o) w.objects.insert(o);
                 else w.all = true;
+            } else if (op == zukBsr) {
+                w.all = true;
+                Node proc = l.entry ? l.entry->vars : nullptr;
+                if (proc && i->x && strncmp(proc->name, i->x->name, 32) == 0)
+                    w.recursive = true;
             } else if (!(IsArithmetic(op) || op == zukLoad || op == zukMove ||
                          op == zukPhi || op == zukWrite || op == zukWrl ||
                          op == zukNop || op == zukBr ||
@@ -70,6 +78,12 @@ class Mover {
                     i->x = Outside(i->x);
                     i->y = Outside(i->y);
                     zukAppendToPreheader(l_.preheader, i);
+                    moved_.push_back(i);
+                } else if (!i->deleted && !writes_.recursive) {
+                    // Across a recursive call the constant takes a saved
+                    // register, saved and restored at every level of the
+                    // recursion: dearer than making it where it is used.
+                    HoistConstants(i);
                 }
                 i = next;
             }
@@ -77,7 +91,39 @@ class Mover {
         }
     }
 
+    // What moved, in order (for the merging of equal moved instructions).
+    std::vector<Node> moved_;
+
   private:
+    // Operands that would make the back end build a constant in every
+    // iteration: a stored constant, a compare with one beyond 16 bits, a
+    // product with one beyond 16 bits that is no power of two.  Such a
+    // constant is made once before the loop (K | 0, which the back end
+    // folds into one load of the constant) and the operand takes it.
+    void HoistConstants(Node i) {
+        auto wide = [](Node c) { return c->val < -32768 || c->val > 32767; };
+        auto isconst = [](Node c) { return c && c->mode == CSGConst; };
+        if (i->op == zukStore && isconst(i->x) && i->y) {
+            i->x = Constant(i->x);
+        } else if (i->op >= zukBeq && i->op <= zukBge && isconst(i->y) &&
+                   !isconst(i->x) && wide(i->y)) {
+            i->y = Constant(i->y);
+        } else if (i->op == zukMul && isconst(i->y) && !isconst(i->x) &&
+                   wide(i->y) && (i->y->val & (i->y->val - 1)) != 0) {
+            i->y = Constant(i->y);
+        }
+    }
+
+    Node Constant(Node c) {
+        Node &made = constants_[c];
+        if (!made) {
+            made = add_instruction(l_.preheader, BeforeLastBranch, zukOr, c,
+                                   zero_, 1);
+            moved_.push_back(made);
+        }
+        return made;
+    }
+
     // The address of a variable (its pointer node plus the global or frame
     // base) costs nothing where a load or store takes it as the
     // displacement; moved out, it would hold a register through the loop.
@@ -156,13 +202,60 @@ class Mover {
     const Loop &l_;
     Writes writes_;
     std::unordered_map<Node, Node> copies_;  // base address -> its copy
+    std::unordered_map<Node, Node> constants_;  // constant -> K | 0
+  public:
+    Node zero_ = nullptr;
 };
+
+// Instructions that moved out of different places can meet in one
+// preheader as equals (the row offset of an inner loop and of the store
+// after it): the later one is deleted and its users take the first.  One
+// walk in layout order, which puts every definition before its uses.
+void MergeMoved(const std::unordered_set<Node> &moved) {
+    if (moved.empty()) return;
+    std::unordered_map<Node, Node> merged;
+    auto map = [&](Node &slot) {
+        if (!slot) return;
+        auto it = merged.find(slot);
+        if (it != merged.end()) slot = it->second;
+    };
+    for (Block b = root_block; b; b = b->link) {
+        std::vector<Node> here;  // moved instructions kept in this block
+        for (Node i = b->first; i; i = i->next) {
+            if (i->op == zukPhi)
+                for (Node c = i->y; c; c = c->next) map(c->x);
+            else {
+                map(i->x);
+                map(i->y);
+            }
+            if (i->deleted || !moved.count(i)) continue;
+            Node same = nullptr;
+            for (Node h : here)
+                if (zukInstructionsAreEqual(h, i)) same = h;
+            if (same) {
+                i->deleted = 1;
+                merged[i] = same;
+            } else {
+                here.push_back(i);
+            }
+        }
+    }
+    zukForgetUses();  // operands changed by hand
+}
 
 }  // namespace
 
 void zukMoveLoopInvariants() {
     zukPrint(zukProgress, "OPTIMIZING: Moving loop-invariant code out of loops...\n");
     LoopForest f = zukFindLoops();
-    for (const Loop &l : f.loops)
-        if (l.preheader) Mover(f, l).Run();
+    Node zero = CSGMakeConstNode(&globscope, CSGlongType, 0);
+    std::unordered_set<Node> moved;
+    for (const Loop &l : f.loops) {
+        if (!l.preheader) continue;
+        Mover m(f, l);
+        m.zero_ = zero;
+        m.Run();
+        moved.insert(m.moved_.begin(), m.moved_.end());
+    }
+    MergeMoved(moved);
 }

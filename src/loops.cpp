@@ -7,8 +7,12 @@ LoopForest zukFindLoops() {
     LoopForest f;
     std::vector<Block> open;
     int n = 0;
+    Block entry = nullptr;
     for (Block b = root_block; b; b = b->link) {
-        if (b->kind == blockProc) open.clear();  // a procedure ends them all
+        if (b->kind == blockProc) {
+            open.clear();  // a procedure ends them all
+            entry = b;
+        }
         f.pos[b] = n++;
         if (b->kind == blockWhileHead) open.push_back(b);
         if (!open.empty() && b->branch == open.back()) {
@@ -16,7 +20,7 @@ LoopForest zukFindLoops() {
             open.pop_back();
             Block pre = head->rdom;
             if (pre && (pre->fail != head || pre->branch)) pre = nullptr;
-            f.loops.push_back(Loop{head, b, pre, f.pos[head], f.pos[b]});
+            f.loops.push_back(Loop{head, b, pre, entry, f.pos[head], f.pos[b]});
         }
     }
     return f;

@@ -15,6 +15,7 @@ struct Loop {
     Block head;
     Block latch;      // last block of the body, branching back to head
     Block preheader;  // null when the shape is not the expected one
+    Block entry;      // entry block of the procedure holding the loop
     int first;        // layout positions of head and latch
     int last;
 };

@@ -3,6 +3,7 @@
 long g;
 long a[10];
 long calls;
+char bytes[6];
 
 void bump() {
   g = g + 1;
@@ -89,6 +90,25 @@ int main() {
     }
   }
   WriteLong(s);
+  WriteLine();
+  // Constants made once before a loop: stored bytes and words, compares
+  // and products beyond 16 bits, negative ones; a loop that never runs.
+  for (i = 0; i < 6; i++) {
+    bytes[i] = 300;
+    loc[i] = -70000;
+  }
+  s = 0;
+  i = -100000;
+  while (i < 100000 + k) {
+    s = s + i * 65537 + i * -131071;
+    i = i + 33333;
+  }
+  while (i < -70000) {
+    bytes[0] = 7;
+  }
+  WriteLong(s);
+  WriteLong(bytes[5]);
+  WriteLong(loc[5]);
   WriteLine();
   return 0;
 }
