@@ -29,6 +29,11 @@ namespace {
 
 bool IsArithmetic(int op) { return op >= zukNeg && op <= zukXor; }
 
+bool PowerOfTwo(int v) {
+    unsigned u = static_cast<unsigned>(v);
+    return u && (u & (u - 1)) == 0;
+}
+
 // What the loop may write: everything (a call, an input, a store through
 // an unknown address), or the variables in `objects`.
 struct Writes {
@@ -75,8 +80,8 @@ class Mover {
             while (i) {
                 Node next = i->next;
                 if (Movable(i)) {
-                    i->x = Outside(i->x);
-                    i->y = Outside(i->y);
+                    i->x = zukBeforeLoop(f_, l_, i->x, copies_);
+                    i->y = zukBeforeLoop(f_, l_, i->y, copies_);
                     zukAppendToPreheader(l_.preheader, i);
                     moved_.push_back(i);
                 } else if (!i->deleted && !writes_.recursive) {
@@ -109,7 +114,7 @@ class Mover {
                    !isconst(i->x) && wide(i->y)) {
             i->y = Constant(i->y);
         } else if (i->op == zukMul && isconst(i->y) && !isconst(i->x) &&
-                   wide(i->y) && (i->y->val & (i->y->val - 1)) != 0) {
+                   wide(i->y) && !PowerOfTwo(i->y->val)) {
             i->y = Constant(i->y);
         }
     }
@@ -124,48 +129,9 @@ class Mover {
         return made;
     }
 
-    // The address of a variable (its pointer node plus the global or frame
-    // base) costs nothing where a load or store takes it as the
-    // displacement; moved out, it would hold a register through the loop.
-    // It stays where it is, and a moved user gets a copy made before the
-    // loop.
-    bool IsBaseAddress(Node o) const {
-        return o && o->mode == CSGInstr && !o->deleted && o->op == zukAdda &&
-               o->x && o->x->mode == CSGPtr && o->y && o->y->mode == CSGReg;
-    }
-
-    Node Outside(Node o) {
-        if (!IsBaseAddress(o) || !f_.Contains(l_, o->block)) return o;
-        Node &copy = copies_[o];
-        if (!copy) {
-            copy = add_instruction(l_.preheader, BeforeLastBranch, zukAdda,
-                                   o->x, o->y, 1);
-            copy->type = o->type;
-            copy->lev = o->lev;
-            copy->xtype = o->xtype;
-            copy->ytype = o->ytype;
-        }
-        return copy;
-    }
-
-    // A value that stays the same through every iteration.
-    bool Invariant(Node o) const {
-        if (!o || IsBaseAddress(o)) return true;
-        // A version (moves leave theirs without a mode): invariant when
-        // defined outside the loop.  A variable itself (an aggregate, or
-        // a parameter's entry value) is not judged here.
-        if (o->master && o->master != o && o->master->mode == CSGVar)
-            return !o->current || !f_.Contains(l_, o->current->block);
-        switch (o->mode) {
-            case CSGConst: case CSGPtr: case CSGReg: return true;
-            case CSGInstr: return !o->deleted && !f_.Contains(l_, o->block);
-            default: return false;
-        }
-    }
-
     bool Movable(Node i) const {
-        if (i->deleted || IsBaseAddress(i) || !Invariant(i->x) ||
-            !Invariant(i->y))
+        if (i->deleted || zukIsBaseAddress(i) ||
+            !zukLoopInvariant(f_, l_, i->x) || !zukLoopInvariant(f_, l_, i->y))
             return false;
         if (i->op == zukDiv || i->op == zukMod) {
             Node d = i->y;

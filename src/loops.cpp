@@ -3,6 +3,8 @@
 // that loop.
 #include "loops.h"
 
+#include "ir_generator.h"
+
 LoopForest zukFindLoops() {
     LoopForest f;
     std::vector<Block> open;
@@ -52,4 +54,74 @@ void zukAppendToPreheader(Block pre, Node instr) {
         pre->last = instr;
     }
     instr->block = pre;
+}
+
+bool zukIsBaseAddress(Node o) {
+    return o && o->mode == CSGInstr && !o->deleted && o->op == zukAdda &&
+           o->x && o->x->mode == CSGPtr && o->y && o->y->mode == CSGReg;
+}
+
+bool zukLoopInvariant(const LoopForest &f, const Loop &l, Node o) {
+    if (!o || zukIsBaseAddress(o)) return true;
+    // A version (moves leave theirs without a mode): invariant when defined
+    // outside the loop.  A variable itself (an aggregate, or a parameter's
+    // entry value) is not judged here.
+    if (o->master && o->master != o && o->master->mode == CSGVar)
+        return !o->current || !f.Contains(l, o->current->block);
+    switch (o->mode) {
+        case CSGConst: case CSGPtr: case CSGReg: return true;
+        case CSGInstr: return !o->deleted && !f.Contains(l, o->block);
+        default: return false;
+    }
+}
+
+Node zukBeforeLoop(const LoopForest &f, const Loop &l, Node o,
+                   std::unordered_map<Node, Node> &copies) {
+    if (!zukIsBaseAddress(o) || !f.Contains(l, o->block)) return o;
+    Node &copy = copies[o];
+    if (!copy) {
+        copy = add_instruction(l.preheader, BeforeLastBranch, zukAdda, o->x,
+                               o->y, 1);
+        copy->type = o->type;
+        copy->lev = o->lev;
+        copy->xtype = o->xtype;
+        copy->ytype = o->ytype;
+    }
+    return copy;
+}
+
+Node zukInstructionAfter(Node where, int op, Node x, Node y) {
+    Block b = where->block;
+    Node n = add_instruction(b, End, op, x, y, 1);
+    // add_instruction put it last: move it behind `where`.
+    if (n != where->next) {
+        n->prev->next = nullptr;
+        b->last = n->prev;
+        n->next = where->next;
+        n->prev = where;
+        if (where->next) where->next->prev = n;
+        else b->last = n;
+        where->next = n;
+    }
+    return n;
+}
+
+void zukRedirectOperands(const std::unordered_map<Node, Node> &map) {
+    if (map.empty()) return;
+    auto redirect = [&](Node &slot) {
+        if (!slot) return;
+        auto it = map.find(slot);
+        if (it != map.end()) slot = it->second;
+    };
+    for (Block b = root_block; b; b = b->link)
+        for (Node i = b->first; i; i = i->next) {
+            if (i->deleted) continue;
+            if (i->op == zukPhi) {
+                for (Node c = i->y; c; c = c->next) redirect(c->x);
+            } else {
+                redirect(i->x);
+                redirect(i->y);
+            }
+        }
+    zukForgetUses();  // operands changed by hand
 }

@@ -35,3 +35,28 @@ LoopForest zukFindLoops();
 
 // Moves instr from its block to the end of pre, ahead of a final branch.
 void zukAppendToPreheader(Block pre, Node instr);
+
+// Whether the value o stays the same through every iteration of l:
+// constants, pointer nodes and base registers, values defined outside the
+// loop, and the addresses of variables (see zukIsBaseAddress).
+bool zukLoopInvariant(const LoopForest &f, const Loop &l, Node o);
+
+// The address of a variable: its pointer node plus the global or frame
+// base.  It costs nothing where a load or store takes it as the
+// displacement; moved out of a loop it would hold a register through the
+// loop, so it stays where it is and users placed before the loop get a
+// copy made there.
+bool zukIsBaseAddress(Node o);
+
+// o as a value defined before l: o itself, or for a base address inside
+// the loop its copy at the end of the preheader (one per address, kept in
+// copies).
+Node zukBeforeLoop(const LoopForest &f, const Loop &l, Node o,
+                   std::unordered_map<Node, Node> &copies);
+
+// Makes instruction op x, y right after `where`, in its block.
+Node zukInstructionAfter(Node where, int op, Node x, Node y);
+
+// Replaces, in every live instruction and phi cell, each operand found in
+// `map` by its value there, and tells the replacement index so.
+void zukRedirectOperands(const std::unordered_map<Node, Node> &map);
