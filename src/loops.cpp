@@ -57,8 +57,12 @@ void zukAppendToPreheader(Block pre, Node instr) {
 }
 
 bool zukIsBaseAddress(Node o) {
-    return o && o->mode == CSGInstr && !o->deleted && o->op == zukAdda &&
-           o->x && o->x->mode == CSGPtr && o->y && o->y->mode == CSGReg;
+    if (!o || o->mode != CSGInstr || o->deleted) return false;
+    if (o->op == zukAdda)
+        return o->x && o->x->mode == CSGPtr && o->y && o->y->mode == CSGReg;
+    if (o->op != zukAdd) return false;
+    bool cx = o->x && o->x->mode == CSGConst, cy = o->y && o->y->mode == CSGConst;
+    return (cx && zukIsBaseAddress(o->y)) || (cy && zukIsBaseAddress(o->x));
 }
 
 bool zukLoopInvariant(const LoopForest &f, const Loop &l, Node o) {
@@ -78,16 +82,19 @@ bool zukLoopInvariant(const LoopForest &f, const Loop &l, Node o) {
 Node zukBeforeLoop(const LoopForest &f, const Loop &l, Node o,
                    std::unordered_map<Node, Node> &copies) {
     if (!zukIsBaseAddress(o) || !f.Contains(l, o->block)) return o;
-    Node &copy = copies[o];
-    if (!copy) {
-        copy = add_instruction(l.preheader, BeforeLastBranch, zukAdda, o->x,
-                               o->y, 1);
-        copy->type = o->type;
-        copy->lev = o->lev;
-        copy->xtype = o->xtype;
-        copy->ytype = o->ytype;
+    auto found = copies.find(o);
+    if (found == copies.end()) {
+        Node x = o->x->mode == CSGInstr ? zukBeforeLoop(f, l, o->x, copies) : o->x;
+        Node y = o->y->mode == CSGInstr ? zukBeforeLoop(f, l, o->y, copies) : o->y;
+        Node made = add_instruction(l.preheader, BeforeLastBranch, o->op, x, y, 1);
+        made->type = o->type;
+        made->lev = o->lev;
+        made->xtype = o->xtype;
+        made->ytype = o->ytype;
+        copies[o] = made;
+        return made;
     }
-    return copy;
+    return found->second;
 }
 
 Node zukInstructionAfter(Node where, int op, Node x, Node y) {

@@ -42,7 +42,7 @@ void zukAppendToPreheader(Block pre, Node instr);
 bool zukLoopInvariant(const LoopForest &f, const Loop &l, Node o);
 
 // The address of a variable: its pointer node plus the global or frame
-// base.  It costs nothing where a load or store takes it as the
+// base, and that plus constants (a field, a constant subscript).  It costs nothing where a load or store takes it as the
 // displacement; moved out of a loop it would hold a register through the
 // loop, so it stays where it is and users placed before the loop get a
 // copy made there.

@@ -260,7 +260,10 @@ TEST(Listing, ProgressLines) {
         {"-O2 -S", head + cse + tail(false), false, false},
         {"-O2 -S -ssa", head + cse + tail(true), true, false},
         {"-O2 -S -dom", head + dom + cse + tail(false), false, true},
-        {"-O3 -S", head + cse + o3(tail(false)), false, false},
+        {"-O3 -S",
+         head + cse + "OPTIMIZING: Moving loop-invariant code out of loops...\n" +
+             o3(tail(false)),
+         false, false},
     };
     for (const Case &k : cases) {
         TempDir dir;
