@@ -156,10 +156,11 @@ TEST(Page, AColumnForEachStageThatChangedTheIR) {
          {"block ends", "common subexpressions", "fake stores", "leaving SSA",
           "register allocation"},
          "dominator tree, use fields, numbering"},
+        // The loop has nothing to move: the loop passes show nothing.
         {kRedundant, 3,
          {"block ends", "common subexpressions", "fake stores", "leaving SSA",
           "register allocation"},
-         "dominator tree, use fields, numbering"},
+         "dominator tree, loop-invariant code motion, use fields, numbering"},
         // Nothing for CSE to find and no stores: those stages show nothing.
         {kLoop, 2, {"block ends", "leaving SSA", "register allocation"},
          "dominator tree, common subexpressions, fake stores, use fields, numbering"},
