@@ -186,6 +186,10 @@ void give_block(int *b, size_t ints) {
     spare_ints = ints;
 }
 
+// Matrices made so far, also by growth: a pairing remembered for one
+// matrix (pair_all_live) never counts for another.
+unsigned long long matrices_made;
+
 // A matrix with `words` words per row and 32 * words rows.  As bits, all
 // rows are in one zero-filled block (untouched pages cost nothing until
 // written); above the dense size, empty neighbour lists.
@@ -193,6 +197,7 @@ liveset_type *make_matrix(int words, int old_words, const char *msg) {
     liveset_type *m =
         static_cast<liveset_type *>(calloc(1, sizeof(liveset_type)));
     if (!m) zukError(msg);
+    matrices_made++;
     size_t rows = 32 * static_cast<size_t>(words);
     m->length32 = words;
     if (!dense_size(words)) {
@@ -257,6 +262,7 @@ void grow_matrix(liveset_type **liveset, int new_size) {
         // links) and only gains empty rows.
         m = static_cast<liveset_type *>(calloc(1, sizeof(liveset_type)));
         if (!m) zukError("Error making huge array!");
+        matrices_made++;
         m->length32 = new_size;
         if (old->sparse) {
             m->sparse = old->sparse;
@@ -564,6 +570,9 @@ std::vector<int> members_below(const set_type *s, int m) {
 
 // Every two values live at the entry of a region interfere, each also
 // with itself: row p gets the whole live set for every member p.
+void link_all_members(set_type **live, liveset_type **matrix, int count,
+                      const std::vector<int> &members);
+
 void pair_all_live(set_type **live, liveset_type **matrix, int count) {
     if (debug_level > 0) {
         // The warnings of the membership tests beyond the set's end.
@@ -582,6 +591,28 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
     std::vector<int> members = members_below(*live, count);
     long long m = static_cast<long long>(members.size());
     count_work(words + m * ((*matrix)->sparse ? m : words));
+    // Links are never taken away: members that are all among the last
+    // pairing's, in the same matrix, are linked already.  Nested regions
+    // that keep the same values live would otherwise pair them again at
+    // every level, a square of the live values each time.
+    static std::vector<int> paired;  // sorted, as members_below gives them
+    static liveset_type *paired_matrix;
+    static unsigned long long paired_serial;
+    if (*matrix == paired_matrix && paired_serial == matrices_made &&
+        std::includes(paired.begin(), paired.end(), members.begin(),
+                      members.end()))
+        return;
+    link_all_members(live, matrix, count, members);
+    paired.swap(members);
+    paired_matrix = *matrix;
+    paired_serial = matrices_made;
+}
+
+// pair_all_live's links: every member with every member, itself included.
+void link_all_members(set_type **live, liveset_type **matrix, int count,
+                      const std::vector<int> &members) {
+    int words = (count + 31) / 32;
+    if (words > (*live)->length32) words = (*live)->length32;
     if ((*matrix)->sparse) {
         // The same links, as lists: each member's row gets every member.
         for (int p : members) add_liveset_link(matrix, live, p, p);
