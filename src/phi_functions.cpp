@@ -12,6 +12,7 @@
 // Phi removal requires the dominator tree's child lists and the jumps that
 // zukConnectBlocks adds.
 #include "phi_functions.h"
+#include "phi_removal.h"
 
 #include <cstring>
 #include <string>

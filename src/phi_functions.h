@@ -1,5 +1,5 @@
-// Phi functions at joins while parsing, and their removal before
-// register allocation.
+// Phi functions at joins while parsing.  Their removal, a later stage,
+// is declared in phi_removal.h so that the parser does not see it.
 #pragma once
 
 #include <unordered_map>
@@ -15,4 +15,3 @@ void CloseOutPhis(Block block, Block parent, int parent_path);
 // version afterwards and what the enclosing construct receives.
 void CloseOutLoopPhis(Block head, Block parent, int parent_path,
                       const std::unordered_map<Node, Node> &exits);
-void zukRemoveFreakingPhiFunctions(Block root);

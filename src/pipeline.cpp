@@ -16,7 +16,7 @@
 #include "ir_check.h"
 #include "ir_generator.h"
 #include "licm.h"
-#include "phi_functions.h"
+#include "phi_removal.h"
 #include "regalloc_o3.h"
 #include "register_allocate.h"
 #include "scanner.h"

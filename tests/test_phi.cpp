@@ -13,6 +13,7 @@
 #include "listing_fixture.h"
 #include "parser.h"
 #include "phi_functions.h"
+#include "phi_removal.h"
 #include "pipeline.h"
 #include "test_util.h"
 
