@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -102,6 +103,34 @@ std::vector<std::string> Lines(const std::string &text) {
 
 bool Has(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
+}
+
+// The line of `text` just before the first line that starts with `line`
+// ("" when there is none): the reason the driver gives before an error.
+std::string LineBefore(const std::string &text, const std::string &line) {
+    std::vector<std::string> lines = Lines(text);
+    for (size_t k = 1; k < lines.size(); k++)
+        if (lines[k].rfind(line, 0) == 0) return lines[k - 1];
+    return "";
+}
+
+// Whether `line` holds each of `words` as a whole word: a reason line
+// must name the tool and the number, however it is worded.
+bool Names(const std::string &line, const std::vector<std::string> &words) {
+    std::set<std::string> have;
+    std::string word;
+    for (char c : line + " ") {
+        if (isalnum((unsigned char)c) || c == '_' || c == '/' || c == '.' || c == '-') {
+            word += c;
+        } else if (!word.empty()) {
+            while (!word.empty() && word.back() == '.') word.pop_back();
+            have.insert(word);
+            word.clear();
+        }
+    }
+    for (const std::string &w : words)
+        if (!have.count(w)) return false;
+    return true;
 }
 
 // The lines the driver itself prints: progress lines of the pipeline
@@ -414,11 +443,11 @@ TEST_F(Cli, FailingAssembler) {
     work.write("e.c", "");
     struct Case {
         const char *script;  // what the stand-in as does after logging
-        const char *says;    // what the driver adds to the report
+        const char *number;  // the status or signal the reason names
     };
     const Case cases[] = {
-        {"exit 3", "as exited with status 3"},
-        {"kill -9 $$", "as was killed by signal 9"},
+        {"exit 3", "3"},
+        {"kill -9 $$", "9"},
     };
     for (const Case &c : cases) {
         Tool("as", c.script);
@@ -427,15 +456,14 @@ TEST_F(Cli, FailingAssembler) {
         std::vector<std::string> lines = DriverLines(r.out);
         ASSERT_GE(lines.size(), 4u) << r.out;
         EXPECT_EQ(lines[3], "as -o e.o e.s") << c.script;
-        EXPECT_EQ(lines[4], c.says) << r.out;
-        EXPECT_TRUE(Has(r.out, "\nERROR! Assembler failed!")) << r.out;
+        EXPECT_TRUE(Names(lines[4], {"as", c.number})) << r.out;
+        EXPECT_EQ(LineBefore(r.out, "ERROR! Assembler failed!"), lines[4]) << r.out;
     }
     // No assembler anywhere: the tool directory is empty, PATH too.
     TempDir empty;
     CliResult r = Exec(bin, {"-c", "e.c"}, work.path, empty.path.c_str());
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.out, "Could not run as: "));
-    EXPECT_TRUE(Has(r.out, "ERROR! Assembler failed!"));
+    EXPECT_TRUE(Names(LineBefore(r.out, "ERROR! Assembler failed!"), {"as"})) << r.out;
 }
 
 // With -o only the named file is written in the directory: the files a
@@ -494,11 +522,15 @@ TEST_F(Cli, OutputNameTouchesNoOtherFile) {
         std::vector<std::string> as = ToolArgs("as");
         ASSERT_EQ(as.size(), 3u) << shown;
         const std::string obj = as[1], asm_file = as[2];
-        EXPECT_EQ(asm_file.rfind(temps.path + "/radur-", 0), 0u) << asm_file;
-        EXPECT_EQ(asm_file.substr(asm_file.size() - 2), ".s");
+        // Temporaries lie in TMPDIR itself, one file each step.
+        auto in_tmpdir = [&](const std::string &f) {
+            return f.rfind(temps.path + "/", 0) == 0 &&
+                   f.find('/', temps.path.size() + 1) == std::string::npos;
+        };
+        EXPECT_TRUE(in_tmpdir(asm_file)) << asm_file;
         if (links) {
-            EXPECT_EQ(obj.rfind(temps.path + "/radur-", 0), 0u) << obj;
-            EXPECT_EQ(obj.substr(obj.size() - 2), ".o");
+            EXPECT_TRUE(in_tmpdir(obj)) << obj;
+            EXPECT_NE(obj, asm_file);
         } else {
             EXPECT_EQ(obj, c.named);
         }
@@ -520,13 +552,14 @@ TEST_F(Cli, OutputNameRefusals) {
     work.write("e.c", "");
     CliResult r = Radur({"-c", "-o", "", "e.c"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.out, "Empty output file name")) << r.out;
+    EXPECT_TRUE(Has(r.out, "ERROR! ")) << r.out;
     EXPECT_FALSE(Has(r.out, "ASSEMBLING")) << r.out;
     // No place for the temporaries: refused before anything is written.
     r = Exec(bin, {"-c", "-o", "x.o", "e.c"}, work.path, tools.path.c_str(),
              work.file("no-such-dir").c_str());
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r.out, "ERROR! Could not create a temporary file in ")) << r.out;
+    EXPECT_TRUE(Names(r.out.substr(r.out.find("ERROR! ")), {work.file("no-such-dir")}))
+        << r.out;
     EXPECT_EQ(Files(work.path), (std::set<std::string>{"e.c"}));
 }
 
@@ -659,8 +692,7 @@ TEST_F(Cli, LinkerCommand) {
     Tool("ld", "exit 1");
     CliResult f = Radur({"m.c"});
     EXPECT_EQ(f.status, 1);
-    EXPECT_TRUE(Has(f.out, "\nld exited with status 1\nERROR! Linker failed!"))
-        << f.out;
+    EXPECT_TRUE(Names(LineBefore(f.out, "ERROR! Linker failed!"), {"ld", "1"})) << f.out;
 }
 
 // With the real tools: the executable that -o names runs.

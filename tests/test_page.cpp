@@ -407,7 +407,12 @@ TEST(PageOption, OnlyAddsThePage) {
                     dot = dir.read("t.dot");
         CliRun page = Radur(dir, std::string(level) + " -S -ssa -dom -fhtml t.c");
         ASSERT_EQ(page.status, 0) << page.out;
-        EXPECT_EQ(page.out, plain.out + "DEBUG: Wrote the pass page to \"t.html\"\n");
+        // One more progress line, naming the page, and nothing else.
+        ASSERT_EQ(page.out.rfind(plain.out, 0), 0u) << page.out;
+        std::string added = page.out.substr(plain.out.size());
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+        EXPECT_EQ(added.back(), '\n') << added;
+        EXPECT_NE(added.find("\"t.html\""), std::string::npos) << added;
         EXPECT_EQ(dir.read("t.s"), s);
         EXPECT_EQ(dir.read("t.ssa"), ssa);
         EXPECT_EQ(dir.read("t.ssa2"), ssa2);
@@ -431,6 +436,44 @@ size_t Count(const std::string &text, const std::string &part) {
     return n;
 }
 
+// The text of the page's data script.
+std::string PageData(const std::string &html) {
+    size_t begin = html.find("id=\"page-data\">");
+    if (begin == std::string::npos) return "";
+    begin += 15;
+    return html.substr(begin, html.find("</script>", begin) - begin);
+}
+
+// `data` with every JSON string escape read back to its UTF-8 text, so a
+// check sees what the page's script sees, not how it was escaped.
+std::string Unescaped(const std::string &data) {
+    std::string out;
+    for (size_t i = 0; i < data.size(); i++) {
+        if (data[i] != '\\' || i + 1 == data.size()) {
+            out += data[i];
+            continue;
+        }
+        char c = data[++i];
+        if (c == 'u' && i + 4 < data.size()) {
+            unsigned cp = std::stoul(data.substr(i + 1, 4), nullptr, 16);
+            i += 4;
+            if (cp < 0x80) {
+                out += (char)cp;
+            } else if (cp < 0x800) {
+                out += (char)(0xC0 | cp >> 6);
+                out += (char)(0x80 | (cp & 0x3F));
+            } else {
+                out += (char)(0xE0 | cp >> 12);
+                out += (char)(0x80 | (cp >> 6 & 0x3F));
+                out += (char)(0x80 | (cp & 0x3F));
+            }
+        } else {
+            out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        }
+    }
+    return out;
+}
+
 TEST(PageOption, DrawsEveryGraphOrSaysWhyNot) {
     TempDir dir;
     dir.write("t.c",
@@ -439,13 +482,18 @@ TEST(PageOption, DrawsEveryGraphOrSaysWhyNot) {
     CliRun drawn = Radur(dir, "-S -fhtml t.c");
     ASSERT_EQ(drawn.status, 0) << drawn.out;
     // A control-flow graph and a dominator tree for each procedure.
-    EXPECT_EQ(Count(dir.read("t.html"), "\\u003csvg"), 4u);
+    std::string data = Unescaped(PageData(dir.read("t.html")));
+    EXPECT_EQ(Count(data, "<svg"), 4u) << data.substr(0, 2000);
+    EXPECT_NE(data.find("\"note\":\"\""), std::string::npos) << "a note with the graphs drawn";
 
+    // Without dot: no graph, and a note in their place.
     CliRun r = Radur(dir, "-S -fhtml t.c", "/nonexistent");
     ASSERT_EQ(r.status, 0) << r.out;
-    std::string html = dir.read("t.html");
-    EXPECT_NE(html.find("Graphviz dot is not installed"), std::string::npos);
-    EXPECT_EQ(html.find("\\u003csvg"), std::string::npos);
+    data = Unescaped(PageData(dir.read("t.html")));
+    ASSERT_NE(data, "");
+    EXPECT_EQ(data.find("<svg"), std::string::npos);
+    EXPECT_EQ(data.find("\"note\":\"\""), std::string::npos) << data.substr(0, 2000);
+    EXPECT_NE(data.find("\"note\":\""), std::string::npos) << data.substr(0, 2000);
 }
 
 TEST(PageOption, EscapesNamesStringsAndBytes) {
@@ -461,18 +509,18 @@ TEST(PageOption, EscapesNamesStringsAndBytes) {
     CliRun r = Radur(dir, "-S -fhtml t.c");
     ASSERT_EQ(r.status, 0) << r.out;
     std::string html = dir.read("t.html");
-    size_t begin = html.find("id=\"page-data\">");
-    size_t end = html.find("</script>", begin);
-    ASSERT_NE(begin, std::string::npos);
-    std::string data = html.substr(begin + 15, end - begin - 15);
+    std::string data = PageData(html);
+    ASSERT_NE(data, "");
     // Nothing in the data can close the script or open a tag.
     EXPECT_EQ(data.find('<'), std::string::npos);
     EXPECT_EQ(data.find('>'), std::string::npos);
     EXPECT_EQ(data.find('&'), std::string::npos);
-    EXPECT_NE(data.find("\\u003cscript\\u003ealert(1)"), std::string::npos);
-    EXPECT_NE(data.find("caf\xc3\xa9"), std::string::npos);
-    EXPECT_NE(data.find("\\u00ff"), std::string::npos);
-    EXPECT_NE(data.find("\\u00fe"), std::string::npos);
+    // Read back, the text is the source's; a stray byte shows as the
+    // letter of its value.
+    std::string text = Unescaped(data);
+    EXPECT_NE(text.find("/* <script>alert(1)</script> & \"quoted\" caf\xc3\xa9 \xc3\xbf */"),
+              std::string::npos);
+    EXPECT_NE(text.find("<b>&amp;'</b>\xc3\xa9\xc3\xbe"), std::string::npos);
     // The only <script> elements are the page's own two.
     EXPECT_EQ(Count(html, "<script"), 2u);
 }
