@@ -4,6 +4,7 @@
 // code: assemble, link, run under qemu-ppc, compare the output.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <string>
@@ -208,6 +209,36 @@ testing::AssertionResult Contains(const std::string &text, const std::string &pa
     return testing::AssertionFailure() << "no \"" << part << "\" in:\n" << text;
 }
 
+// Like Contains, but each "%r" in `part` stands for one register number,
+// the same at every place: for a work register the back end picks itself.
+testing::AssertionResult ContainsWithWorkRegister(const std::string &text,
+                                                  const std::string &part) {
+    const size_t head = part.find("%r");
+    for (size_t at = text.find(part.substr(0, head)); at != std::string::npos;
+         at = text.find(part.substr(0, head), at + 1)) {
+        std::string reg;
+        size_t t = at, p = 0;
+        bool ok = true;
+        while (ok && p < part.size()) {
+            if (part.compare(p, 2, "%r") == 0) {
+                size_t end = t;
+                while (end < text.size() && isdigit((unsigned char)text[end])) end++;
+                std::string got = text.substr(t, end - t);
+                ok = !got.empty() && (reg.empty() || got == reg);
+                reg = got;
+                t = end;
+                p += 2;
+            } else {
+                ok = t < text.size() && text[t] == part[p];
+                t++;
+                p++;
+            }
+        }
+        if (ok) return testing::AssertionSuccess() << "found \"" << part << "\" in:\n" << text;
+    }
+    return testing::AssertionFailure() << "no \"" << part << "\" in:\n" << text;
+}
+
 std::string Expected(const std::vector<int> &values) {
     std::string s;
     for (int v : values) s += " " + std::to_string(v);
@@ -385,9 +416,10 @@ TEST(Backend, ArithmeticFormsAtO3RunRight) {
     EXPECT_TRUE(Contains(s, "\tsrawi\t18,16,31\n"));
     EXPECT_TRUE(Contains(s, "\tsrawi\t18,16,1\n\taddze\t18,18\n"));
     EXPECT_TRUE(Contains(s, "\tsrawi\t18,16,1\n\taddze\t18,18\n\tneg\t18,18\n"));
-    EXPECT_TRUE(Contains(s, "\tsrawi\t12,16,4\n\taddze\t12,12\n\tslwi\t12,12,4\n"
-                            "\tsubf\t18,12,16\n"));
-    EXPECT_TRUE(Contains(s, "\tdivw\t12,16,17\n\tmullw\t12,12,17\n\tsubf\t18,12,16\n"));
+    EXPECT_TRUE(ContainsWithWorkRegister(s, "\tsrawi\t%r,16,4\n\taddze\t%r,%r\n"
+                                            "\tslwi\t%r,%r,4\n\tsubf\t18,%r,16\n"));
+    EXPECT_TRUE(ContainsWithWorkRegister(s, "\tdivw\t%r,16,17\n\tmullw\t%r,%r,17\n"
+                                            "\tsubf\t18,%r,16\n"));
     EXPECT_TRUE(Contains(s, "\taddis\t18,16,1\n"));
     EXPECT_TRUE(Contains(s, "\taddis\t18,16,-32768\n\taddi\t18,18,-32768\n"));
     EXPECT_TRUE(Contains(s, "\tsubfic\t18,16,-32768\n"));
@@ -402,7 +434,7 @@ TEST(Backend, ArithmeticFormsAtO3RunRight) {
                       {kMin, -3}, {2147483647, -2}, {-1, 1}, {-65537, 65536}});
     // srawi and addze stay together when the quotient lives in a spill slot.
     std::string spilled = ArithProgram({{zukDiv, 'v', 'c', 4}, {zukMod, 'v', 'c', 3}}, 3, 15);
-    EXPECT_TRUE(Contains(spilled, "\tsrawi\t8,16,2\n\taddze\t8,8\n\tstw\t8,"));
+    EXPECT_TRUE(ContainsWithWorkRegister(spilled, "\tsrawi\t%r,16,2\n\taddze\t%r,%r\n\tstw\t%r,"));
     ExpectArithmetic(spilled, {{zukDiv, 'v', 'c', 4}, {zukMod, 'v', 'c', 3}},
                      {{-9, 0}, {kMin, 0}, {9, 0}});
 }
