@@ -15,6 +15,7 @@
 #include "debug.h"
 #include "ir_check.h"
 #include "ir_generator.h"
+#include "induction.h"
 #include "licm.h"
 #include "phi_removal.h"
 #include "regalloc_o3.h"
@@ -85,6 +86,10 @@ void FakeStores(const char *) { zukRemoveFakeStores(); }
 // loop's invariant arithmetic and safe loads to the block before its head.
 void LoopInvariants(const char *) { zukMoveLoopInvariants(); }
 
+// Requires the invariants moved out.  Adds a phi at a loop head for each
+// address or product stepped in place of its computation.
+void InductionVariables(const char *) { zukReduceInductionVariables(); }
+
 // Requires the final instruction lists before phi removal.  Sets use,
 // xLastUse and yLastUse of every instruction.
 void UseFields(const char *) { zukRecalculateUse(); }
@@ -151,6 +156,7 @@ const PipelineStage stages[] = {
     {"common subexpressions", 0, CommonSubexpressions},
     {"fake stores", 0, FakeStores},
     {"loop-invariant code motion", 3, LoopInvariants},
+    {"induction variables", 3, InductionVariables},
     {"use fields", 0, UseFields},
     {"numbering", 0, Numbering},
     {"leaving SSA", 0, LeavingSSA},

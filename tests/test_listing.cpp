@@ -262,7 +262,7 @@ TEST(Listing, ProgressLines) {
         {"-O2 -S -dom", head + dom + cse + tail(false), false, true},
         {"-O3 -S",
          head + cse + "OPTIMIZING: Moving loop-invariant code out of loops...\n" +
-             o3(tail(false)),
+             "OPTIMIZING: Stepping induction variables...\n" + o3(tail(false)),
          false, false},
     };
     for (const Case &k : cases) {

@@ -1,0 +1,346 @@
+// Strength reduction of induction variables (-O3): a value that grows by
+// the same amount in every iteration of a loop, such as an element address
+// base + i * 4 or a row offset i * 280, becomes a variable of its own: a
+// new phi at the loop head, its first value made before the loop and the
+// step added where the counter is stepped.  The instructions that computed
+// it from the counter are deleted when nothing else needs them.  The
+// loop's test stays as it is.
+//
+// Requires: loop-invariant code motion done (the terms added to the
+// counter are found invariant only once they stand before the loop), SSA
+// form, the parser's loop shapes.  Adds phis (two cells: the entry value,
+// then the back edge's, as the parser makes them), versions of the
+// counter's variable, moves and arithmetic; deletes instructions nothing
+// uses any longer.
+//
+// Exactness: the new value is counter * scale + terms, all of it modulo
+// 2^32; a product, a left shift and additions are all exact in that ring,
+// so the stepped variable equals the old computation in every iteration,
+// overflow or not.
+#include "induction.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "arena.h"
+#include "ir_generator.h"
+#include "loops.h"
+#include "scanner.h"
+
+namespace {
+
+// Loops seldom have more candidates worth a register of their own.
+const int kMaxPerLoop = 4;
+
+bool IsConst(Node n) { return n && n->mode == CSGConst; }
+
+int Wrap(long long v) { return static_cast<int>(static_cast<unsigned>(v)); }
+
+// A counter: the version of a head phi whose back-edge value is one
+// move of counter + step, with an invariant step.
+struct Counter {
+    Node version;  // the phi's version
+    Node init;     // the entry value (cell 0)
+    Node step;     // constant or invariant value added each iteration
+    int sign;      // -1 when the step is subtracted (constants only)
+    Node move;     // the move making the back-edge version
+};
+
+// An affine value of a counter: counter * scale + terms + constant.
+struct Form {
+    const Counter *counter = nullptr;
+    int scale = 0;
+    std::vector<Node> terms;  // invariant values added
+    int constant = 0;
+    Node iv_operand = nullptr;  // the operand this form extends, if any
+    // Instructions the back end spends on it in every iteration: the
+    // product, each added term; a variable's address added last is free
+    // (the indexed form of the access takes it).
+    int cost = 0;
+    int base_terms = 0;
+    bool Worth() const {
+        return cost + base_terms - (base_terms > 0 ? 1 : 0) >= 2;
+    }
+};
+
+class Reducer {
+  public:
+    Reducer(const LoopForest &f, const Loop &l,
+            const std::unordered_map<Block, const Loop *> &innermost,
+            std::unordered_map<Node, int> &uses,
+            std::unordered_map<Node, Node> &replaced)
+        : f_(f), l_(l), innermost_(innermost), uses_(uses), replaced_(replaced) {}
+
+    void Run() {
+        FindCounters();
+        if (counters_.empty()) return;
+        std::vector<Node> order;
+        std::unordered_map<Node, int> absorbed;
+        for (Block b = l_.head; b; b = b->link) {
+            if (Innermost(b))
+                for (Node i = b->first; i; i = i->next) {
+                    if (i->deleted) continue;
+                    Form form;
+                    if (!FormOf(i, &form)) continue;
+                    forms_[i] = form;
+                    order.push_back(i);
+                    if (form.iv_operand && form.iv_operand->mode == CSGInstr)
+                        absorbed[form.iv_operand]++;
+                }
+            if (b == l_.latch) break;
+        }
+        int made = 0;
+        for (Node i : order) {
+            const Form &form = forms_[i];
+            if (!form.Worth() || uses_[i] <= absorbed[i]) continue;
+            if (made == kMaxPerLoop) break;
+            Reduce(i, form);
+            made++;
+        }
+    }
+
+  private:
+    bool Innermost(Block b) const {
+        auto it = innermost_.find(b);
+        return it != innermost_.end() && it->second == &l_;
+    }
+
+    bool Invariant(Node o) const { return zukLoopInvariant(f_, l_, o); }
+
+    void FindCounters() {
+        for (Node phi = l_.head->first; phi && phi->op == zukPhi; phi = phi->next) {
+            if (phi->deleted || !phi->y || !phi->y->next) continue;
+            Node back = phi->y->next->x;
+            Node move = back ? back->current : nullptr;
+            if (!move || move->mode != CSGInstr || move->op != zukMove ||
+                move->deleted || move->y != back || !Innermost(move->block))
+                continue;
+            Node a = move->x;
+            if (!a || a->mode != CSGInstr || a->deleted) continue;
+            Counter c{phi->x, phi->y->x, nullptr, 1, move};
+            if (a->op == zukAdd && a->x == phi->x && Invariant(a->y))
+                c.step = a->y;
+            else if (a->op == zukAdd && a->y == phi->x && Invariant(a->x))
+                c.step = a->x;
+            else if (a->op == zukSub && a->x == phi->x && IsConst(a->y)) {
+                c.step = a->y;
+                c.sign = -1;
+            }
+            if (!c.step || zukIsBaseAddress(c.step)) continue;
+            counters_.push_back(c);
+        }
+        for (const Counter &c : counters_) by_version_[c.version] = &c;
+    }
+
+    // The form of i, when it is an affine value of a counter.
+    bool FormOf(Node i, Form *out) {
+        auto counter_form = [&](Node o, Form *f) {
+            auto c = by_version_.find(o);
+            if (c != by_version_.end()) {
+                f->counter = c->second;
+                f->scale = 1;
+                return true;
+            }
+            auto k = forms_.find(o);
+            if (k == forms_.end()) return false;
+            *f = k->second;
+            f->iv_operand = o;
+            return true;
+        };
+        Form f;
+        switch (i->op) {
+        case zukMul:
+        case zukLshift: {
+            Node var = i->x, k = i->y;
+            if (i->op == zukMul && IsConst(var)) std::swap(var, k);
+            if (!IsConst(k) || !counter_form(var, &f) || !f.terms.empty())
+                return false;
+            int scale = k->val;
+            if (i->op == zukLshift) {
+                if (k->val < 0 || k->val > 31) return false;
+                scale = Wrap(1LL << k->val);
+            }
+            f.scale = Wrap((long long)f.scale * scale);
+            f.constant = Wrap((long long)f.constant * scale);
+            f.cost++;
+            if (f.iv_operand == nullptr) f.iv_operand = var;
+            break;
+        }
+        case zukAdd:
+        case zukSub: {
+            Node a = i->x, b = i->y;
+            if (!counter_form(a, &f)) {
+                if (i->op == zukSub || !counter_form(b, &f)) return false;
+                std::swap(a, b);
+            }
+            if (b == f.counter->version || forms_.count(b)) return false;
+            if (IsConst(b)) {
+                f.constant = Wrap((long long)f.constant +
+                                  (i->op == zukSub ? -(long long)b->val : b->val));
+            } else if (i->op == zukAdd && Invariant(b)) {
+                f.terms.push_back(b);
+                if (zukIsBaseAddress(b)) f.base_terms++;
+                else f.cost++;
+            } else {
+                return false;
+            }
+            if (f.iv_operand == nullptr) f.iv_operand = a;
+            break;
+        }
+        default:
+            return false;
+        }
+        *out = f;
+        return true;
+    }
+
+    Node Pre(int op, Node x, Node y) {
+        return add_instruction(l_.preheader, BeforeLastBranch, op, x, y, 1);
+    }
+
+    // A new version of the counter's variable.
+    Node NewVersion(Node var) {
+        Node v = AddToList(&var->var_list, nullptr);
+        v->master = var;
+        return v;
+    }
+
+    // The entry value, looking through a move of a constant.
+    Node EntryValue(Node init) {
+        if (init && init->master && init->current &&
+            init->current->mode == CSGInstr && init->current->op == zukMove &&
+            IsConst(init->current->x))
+            return init->current->x;
+        return init;
+    }
+
+    void Reduce(Node i, const Form &form) {
+        const Counter &c = *form.counter;
+        // First value: init * scale + terms + constant, before the loop.
+        Node init = EntryValue(c.init);
+        Node acc;
+        if (IsConst(init)) {
+            acc = CSGMakeConstNode(&globscope, CSGlongType,
+                                   Wrap((long long)init->val * form.scale +
+                                        form.constant));
+        } else {
+            acc = form.scale == 1
+                      ? init
+                      : Pre(zukMul, init,
+                               CSGMakeConstNode(&globscope, CSGlongType, form.scale));
+            if (form.constant)
+                acc = Pre(zukAdd, acc,
+                             CSGMakeConstNode(&globscope, CSGlongType, form.constant));
+        }
+        for (Node t : form.terms) {
+            Node term = zukBeforeLoop(f_, l_, t, copies_);
+            acc = IsConst(acc) && acc->val == 0 ? term
+                                                : Pre(zukAdd, acc, term);
+        }
+        // The step: step * scale, signed as the counter's.
+        Node step;
+        if (IsConst(c.step)) {
+            step = CSGMakeConstNode(&globscope, CSGlongType,
+                                    Wrap((long long)c.sign * c.step->val * form.scale));
+        } else {
+            step = form.scale == 1
+                       ? c.step
+                       : Pre(zukMul, c.step,
+                                CSGMakeConstNode(&globscope, CSGlongType, form.scale));
+        }
+        Node var = c.version->master;
+        Node entry = NewVersion(var);
+        Node m0 = Pre(zukMove, acc, entry);
+        entry->current = m0;
+
+        Node phi_version = NewVersion(var);
+        phi_version->mode = CSGVar;
+        Node back = NewVersion(var);
+        Node cell0 = ArenaNew<NodeDesc>("Improbably, we are out of memory");
+        Node cell1 = ArenaNew<NodeDesc>("Improbably, we are out of memory");
+        cell0->mode = CSGPhi;
+        cell0->x = entry;
+        cell0->next = cell1;
+        cell1->x = back;
+        Node phi = add_instruction(l_.head, Before, zukPhi, phi_version, cell0, 1);
+        phi->xtype = phi->ytype = CSGPhi;
+        phi_version->current = phi;
+
+        Node add = zukInstructionAfter(c.move, zukAdd, phi_version, step);
+        Node m1 = zukInstructionAfter(add, zukMove, add, back);
+        back->current = m1;
+
+        i->deleted = 1;
+        replaced_[i] = phi_version;
+    }
+
+    const LoopForest &f_;
+    const Loop &l_;
+    const std::unordered_map<Block, const Loop *> &innermost_;
+    std::unordered_map<Node, int> &uses_;
+    std::unordered_map<Node, Node> &replaced_;
+    std::vector<Counter> counters_;
+    std::unordered_map<Node, const Counter *> by_version_;
+    std::unordered_map<Node, Form> forms_;
+    std::unordered_map<Node, Node> copies_;
+};
+
+bool Pure(int op) { return (op >= zukNeg && op <= zukXor) || op == zukLoad; }
+
+// Every use of an instruction by a live instruction or phi cell.
+std::unordered_map<Node, int> CountUses() {
+    std::unordered_map<Node, int> uses;
+    auto count = [&](Node o) {
+        if (o && o->mode == CSGInstr) uses[o]++;
+    };
+    for (Block b = root_block; b; b = b->link)
+        for (Node i = b->first; i; i = i->next) {
+            if (i->deleted) continue;
+            if (i->op == zukPhi) {
+                for (Node c = i->y; c; c = c->next) count(c->x);
+            } else {
+                count(i->x);
+                count(i->y);
+            }
+        }
+    return uses;
+}
+
+// Deletes the arithmetic and loads that the replaced instructions alone
+// used, and what those alone used.
+void DeleteUnused(const std::unordered_map<Node, Node> &replaced) {
+    std::unordered_map<Node, int> uses = CountUses();
+    std::vector<Node> work;
+    for (auto &r : replaced) {
+        for (Node o : {r.first->x, r.first->y})
+            if (o && o->mode == CSGInstr) work.push_back(o);
+    }
+    while (!work.empty()) {
+        Node n = work.back();
+        work.pop_back();
+        if (n->deleted || !Pure(n->op) || uses[n] != 0) continue;
+        n->deleted = 1;
+        for (Node o : {n->x, n->y})
+            if (o && o->mode == CSGInstr && --uses[o] == 0) work.push_back(o);
+    }
+}
+
+}  // namespace
+
+void zukReduceInductionVariables() {
+    zukPrint(zukProgress, "OPTIMIZING: Stepping induction variables...\n");
+    LoopForest f = zukFindLoops();
+    std::unordered_map<Block, const Loop *> innermost;
+    for (const Loop &l : f.loops) {
+        Block b = l.head;
+        for (int p = l.first; b && p <= l.last; p++, b = b->link)
+            innermost.emplace(b, &l);  // inner loops came first
+    }
+    std::unordered_map<Node, int> uses = CountUses();
+    std::unordered_map<Node, Node> replaced;
+    for (const Loop &l : f.loops)
+        if (l.preheader) Reducer(f, l, innermost, uses, replaced).Run();
+    zukRedirectOperands(replaced);
+    DeleteUnused(replaced);
+}
