@@ -9,6 +9,7 @@
 //                       is inside a loop
 ////         nested-loop-effects  no store to memory and no call inside a loop
 //                       that is inside a loop
+//         loop-kernels  no procedure of loop kernels (see gen_kernels)
 //
 // The same seed gives the same program on every machine: the generator has
 // its own random source and uses no library distribution.
@@ -83,6 +84,8 @@ Rng rng;
 
 std::vector<std::string> left_out;  // features named with -x
 bool big_program = false;            // now and then a program of long procedures
+bool kernels = false;                // the loop kernels came before main
+int kernel_argument = 0;             // what main passes them
 
 bool without(const char* feature) {
   for (const std::string& f : left_out)
@@ -1532,6 +1535,7 @@ void gen_procedure(Func* f, bool is_main, long budget) {
   }
 
   if (is_main) {
+    if (kernels) emit(1, "WriteLong(lkern(" + std::to_string(kernel_argument) + ")); //keep");
     gen_checksum();
   } else {
     // The result mixes every scalar local, so each stays live to the end.
@@ -1610,6 +1614,157 @@ void gen_checksum() {
   emit(1, "return (((acc % 64) + 64) % 64); //keep");
 }
 
+
+// ---------------------------------------------------------------- loop kernels
+//
+// Now and then a procedure of loops of the shapes loop optimisers work on,
+// drawn from a random stream of its own (so the rest of the program is
+// what the seed gave before): nested loops over a 2-D global array with
+// computed strides, counting up and down; loop-invariant expressions
+// (products, divisions by constants, loads of a global a call or a store
+// in the loop may change); char arrays and structs with arrays; loops
+// driven by a flag; loops that never run.  Every subscript is in range by
+// the loop bounds, every divisor a constant other than 0 and -1.  main
+// prints what it returns.
+
+Rng krng;
+
+struct Kernels {
+  int rows, cols, nbytes, nrecs;
+  std::vector<std::string> body;
+  void line(int indent, const std::string& t) { body.push_back(std::string(2 * indent, ' ') + t); }
+  std::string num(int lo, int hi) { return std::to_string(krng.range(lo, hi)); }
+  // An expression invariant in the loops: the parameter and constants.
+  std::string invariant() {
+    switch (krng.below(4)) {
+      case 0: return "(p * " + num(2, 70000) + ")";
+      case 1: return "(p / " + num(2, 9) + ")";
+      case 2: return "(p % " + num(3, 300) + " + " + num(-40000, 40000) + ")";
+      default: return "lkg";
+    }
+  }
+};
+
+bool gen_kernels() {
+  Kernels k;
+  k.rows = krng.range(2, 9);
+  k.cols = krng.range(2, 11);
+  k.nbytes = krng.range(3, 40);
+  k.nrecs = krng.range(2, 6);
+  std::string R = std::to_string(k.rows), C = std::to_string(k.cols);
+  std::string NB = std::to_string(k.nbytes), NR = std::to_string(k.nrecs);
+  int kinds = krng.range(2, 6);
+  for (int n = 0; n < kinds; n++) {
+    switch (n == 0 ? 0 : krng.below(8)) {  // the array filled first
+      case 0: {  // fill with computed strides, up and down
+        std::string si = k.num(1, 3), sj = k.num(1, 4);
+        k.line(1, "for (i = 0; i < " + R + "; i = i + " + si + ") {");
+        k.line(2, "for (j = " + C + " - 1; j >= 0; j = j - " + sj + ") {");
+        k.line(3, "lkA[i][j] = i * " + k.num(-300, 300) + " + j * " + k.num(-9, 9) + " + " +
+                      k.invariant() + ";");
+        k.line(2, "}");
+        k.line(1, "}");
+        break;
+      }
+      case 1: {  // nested sum with invariants, inner bound from the outer counter
+        k.line(1, "for (i = 0; i < " + R + "; i++) {");
+        k.line(2, "for (j = i % " + C + "; j < " + C + "; j++) {");
+        k.line(3, "s = s + lkA[i][j] * " + k.invariant() + " + " + k.invariant() + ";");
+        k.line(2, "}");
+        k.line(1, "}");
+        break;
+      }
+      case 2: {  // bytes: 1-byte stride, a store aliasing an invariant-looking load
+        std::string at = std::to_string(krng.below(k.nbytes));
+        k.line(1, "for (i = 0; i < " + NB + "; i++) {");
+        k.line(2, "lkB[i] = lkB[i] + i * " + k.num(1, 300) + " + lkB[" + at + "];");
+        k.line(2, "s = s + lkB[i] * " + k.num(-5, 5) + ";");
+        k.line(1, "}");
+        break;
+      }
+      case 3: {  // records: an odd stride, arrays inside
+        k.line(1, "for (i = " + NR + " - 1; i >= 0; i--) {");
+        k.line(2, "for (j = 0; j < 3; j++) {");
+        k.line(3, "lkR[i].t[j] = i * " + k.num(1, 90) + " + j;");
+        k.line(3, "lkR[i].v[j % 2] = lkR[i].v[(j + 1) % 2] + lkR[i].t[j] * " + k.invariant() + ";");
+        k.line(3, "s = s + lkR[i].v[1];");
+        k.line(2, "}");
+        k.line(1, "}");
+        break;
+      }
+      case 4: {  // flag-driven
+        k.line(1, "going = 1;");
+        k.line(1, "i = 0;");
+        k.line(1, "while (going == 1) {");
+        k.line(2, "s = s + lkA[i % " + R + "][(i * " + k.num(1, 7) + ") % " + C + "];");
+        k.line(2, "i++;");
+        k.line(2, "if (i >= " + k.num(1, 30) + ") {");
+        k.line(3, "going = 0;");
+        k.line(2, "}");
+        k.line(2, "if (s % " + k.num(3, 11) + " == 0) {");
+        k.line(3, "going = 0;");
+        k.line(2, "}");
+        k.line(1, "}");
+        break;
+      }
+      case 5: {  // a call in the body changes the global the loop reads
+        k.line(1, "for (i = 0; i < " + k.num(1, 8) + "; i++) {");
+        k.line(2, "s = s + lkg * " + k.num(2, 40000) + " + lkA[1][1];");
+        k.line(2, "lkbump();");
+        k.line(1, "}");
+        break;
+      }
+      case 6: {  // loops that never run, with a division by zero inside
+        k.line(1, "z = p - p;");
+        k.line(1, "for (i = 0; i < z; i++) {");
+        k.line(2, "s = s + p / z + lkA[i + 100000][0];");
+        k.line(1, "}");
+        k.line(1, "while (z > 0) {");
+        k.line(2, "s = s + p % z;");
+        k.line(1, "}");
+        break;
+      }
+      default: {  // row offsets: the inner loop steps the whole row
+        k.line(1, "for (j = 0; j < " + C + "; j++) {");
+        k.line(2, "t = 0;");
+        k.line(2, "for (i = 0; i < " + R + "; i++) {");
+        k.line(3, "t = t + lkA[i][j] * (i + " + k.num(1, 5) + ");");
+        k.line(2, "}");
+        k.line(2, "lkA[0][j] = t % " + k.num(100, 100000) + ";");
+        k.line(2, "s = s + t;");
+        k.line(1, "}");
+        break;
+      }
+    }
+  }
+  emit(0, "long lkg;");
+  emit(0, "long lkA[" + R + "][" + C + "];");
+  emit(0, "char lkB[" + NB + "];");
+  emit(0, "struct lkrec {");
+  emit(1, "char t[3];");
+  emit(1, "long v[2];");
+  emit(0, "} lkR[" + NR + "];");
+  emit(0, "");
+  emit(0, "void lkbump() {");
+  emit(1, "lkg = lkg + " + std::to_string(krng.range(1, 9)) + ";");
+  emit(0, "}");
+  emit(0, "");
+  emit(0, "long lkern(long p) {");
+  for (const char* v : {"i", "j", "s", "t", "z", "going"}) emit(1, std::string("long ") + v + ";");
+  emit(1, "s = 0;");
+  emit(1, "lkg = p % 1000;");
+  for (const std::string& l : k.body) lines.push_back(l);
+  emit(1, "for (i = 0; i < " + R + "; i++) {");
+  emit(2, "for (j = 0; j < " + C + "; j++) {");
+  emit(3, "s = s * 3 + lkA[i][j];");
+  emit(2, "}");
+  emit(1, "}");
+  emit(1, "return s + lkg;");
+  emit(0, "}");
+  emit(0, "");
+  return true;
+}
+
 // ---------------------------------------------------------------- program
 
 void gen_program(uint64_t seed) {
@@ -1629,6 +1784,9 @@ void gen_program(uint64_t seed) {
     gen_procedure(f, false, rng.range(40, 2500));
     funcs.push_back(f);
   }
+  krng.state = seed * 0x9e3779b97f4a7c15ull + 0x4c6f6f70ull;
+  kernels = !without("loop-kernels") && krng.chance(60) && gen_kernels();
+  kernel_argument = krng.range(-50000, 50000);
   func_pool.push_back(Func{});
   Func* m = &func_pool.back();
   m->name = "main";
@@ -1645,7 +1803,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const std::string& f : left_out)
-    if (f != "cond-writes" && f != "loop-if-effects" && f != "nested-loop-effects") {
+    if (f != "cond-writes" && f != "loop-if-effects" && f != "nested-loop-effects" &&
+        f != "loop-kernels") {
       fprintf(stderr, "fuzzgen: unknown feature %s\n", f.c_str());
       return 2;
     }
