@@ -291,19 +291,9 @@ bool Pure(int op) { return (op >= zukNeg && op <= zukXor) || op == zukLoad; }
 // Every use of an instruction by a live instruction or phi cell.
 std::unordered_map<Node, int> CountUses() {
     std::unordered_map<Node, int> uses;
-    auto count = [&](Node o) {
+    zukForEachOperand([&](Node &o) {
         if (o && o->mode == CSGInstr) uses[o]++;
-    };
-    for (Block b = root_block; b; b = b->link)
-        for (Node i = b->first; i; i = i->next) {
-            if (i->deleted) continue;
-            if (i->op == zukPhi) {
-                for (Node c = i->y; c; c = c->next) count(c->x);
-            } else {
-                count(i->x);
-                count(i->y);
-            }
-        }
+    });
     return uses;
 }
 

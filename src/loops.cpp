@@ -113,22 +113,25 @@ Node zukInstructionAfter(Node where, int op, Node x, Node y) {
     return n;
 }
 
-void zukRedirectOperands(const std::unordered_map<Node, Node> &map) {
-    if (map.empty()) return;
-    auto redirect = [&](Node &slot) {
-        if (!slot) return;
-        auto it = map.find(slot);
-        if (it != map.end()) slot = it->second;
-    };
+void zukForEachOperand(const std::function<void(Node &)> &visit) {
     for (Block b = root_block; b; b = b->link)
         for (Node i = b->first; i; i = i->next) {
             if (i->deleted) continue;
             if (i->op == zukPhi) {
-                for (Node c = i->y; c; c = c->next) redirect(c->x);
+                for (Node c = i->y; c; c = c->next) visit(c->x);
             } else {
-                redirect(i->x);
-                redirect(i->y);
+                visit(i->x);
+                visit(i->y);
             }
         }
+}
+
+void zukRedirectOperands(const std::unordered_map<Node, Node> &map) {
+    if (map.empty()) return;
+    zukForEachOperand([&](Node &slot) {
+        if (!slot) return;
+        auto it = map.find(slot);
+        if (it != map.end()) slot = it->second;
+    });
     zukForgetUses();  // operands changed by hand
 }

@@ -1,6 +1,7 @@
 // The loops of the program as the parser builds them, for the loop passes.
 #pragma once
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +57,10 @@ Node zukBeforeLoop(const LoopForest &f, const Loop &l, Node o,
 
 // Makes instruction op x, y right after `where`, in its block.
 Node zukInstructionAfter(Node where, int op, Node x, Node y);
+
+// Calls visit on every operand slot of every live instruction (x and y)
+// and phi (its cells' values), in layout order.
+void zukForEachOperand(const std::function<void(Node &)> &visit);
 
 // Replaces, in every live instruction and phi cell, each operand found in
 // `map` by its value there, and tells the replacement index so.
