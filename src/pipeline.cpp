@@ -14,6 +14,7 @@
 #include "cse.h"
 #include "debug.h"
 #include "ir_check.h"
+#include "inline.h"
 #include "ir_generator.h"
 #include "induction.h"
 #include "licm.h"
@@ -81,6 +82,12 @@ void CommonSubexpressions(const char *) {
 
 // Unlinks the value-less stores: nothing after this stage reads them.
 void FakeStores(const char *) { zukRemoveFakeStores(); }
+
+// Calls to small straight-line leaves become copies of their bodies.
+void Inlining(const char *) {
+    zukPrint(zukProgress, "OPTIMIZING: Inlining small leaf procedures...\n");
+    zukInlineSmallLeaves(root_block);
+}
 
 // Requires no fake stores and the parser's loop shapes.  Moves each
 // loop's invariant arithmetic and safe loads to the block before its head.
@@ -155,6 +162,7 @@ const PipelineStage stages[] = {
     {"block ends", 0, BlockEnds},
     {"common subexpressions", 0, CommonSubexpressions},
     {"fake stores", 0, FakeStores},
+    {"inlining", 3, Inlining},
     {"loop-invariant code motion", 3, LoopInvariants},
     {"induction variables", 3, InductionVariables},
     {"use fields", 0, UseFields},
