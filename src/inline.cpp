@@ -47,7 +47,8 @@ int FormalIndex(const Leaf &leaf, Node o) {
 }
 
 // An operand a copy can take over unchanged or through the maps: an
-// earlier body instruction, a formal, a constant, a global or a register.
+// earlier body instruction, a formal, a constant, a global, a field offset
+// or a variable's pointer node.
 bool OperandFits(const Leaf &leaf, Node o, const std::vector<Node> &earlier) {
     if (!o) return true;
     if (o->mode == CSGInstr) {
@@ -55,7 +56,10 @@ bool OperandFits(const Leaf &leaf, Node o, const std::vector<Node> &earlier) {
             if (e == o) return true;
         return false;
     }
-    if (o->mode == CSGConst || o->mode == CSGReg) return true;
+    // Addresses are formed from a variable's pointer node and GP or FP:
+    // only GP's, since the callee's frame is gone.
+    if (o->mode == CSGConst || o->mode == CSGPtr || o->mode == CSGFld) return true;
+    if (o->mode == CSGReg) return o == GP;
     if (FormalIndex(leaf, o) >= 0) return true;
     return o->mode == CSGVar && o->lev == 0 && !o->parameter;
 }
