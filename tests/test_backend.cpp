@@ -1167,3 +1167,46 @@ TEST(Backend, FramesAndCopiesAtO3) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which calls -O3 replaces by the callee's body: small straight-line leaves
+// only.  Whether the copies compute the same is for the end-to-end
+// programs (inline_leaves.c).
+TEST(Backend, InliningTakesSmallStraightLineLeavesOnlyAtO3) {
+    const std::string source =
+        "long g;\n"
+        "long t[4];\n"
+        "long add3(long a, long b) { return a + b * 3; }\n"
+        "long setg(long a) { g = a; return a + 1; }\n"
+        "long cplus(char c) { return c + 1; }\n"
+        "long five() { return 5; }\n"
+        "long fib(long n) { if (n < 2) { return n; } return fib(n - 1) + fib(n - 2); }\n"
+        "long sum(long n) { long s; s = 0; while (n > 0) { s = s + n; n = n - 1; } return s; }\n"
+        "long local(long a) { long k[2]; k[0] = a; k[1] = a; return k[0] + k[1]; }\n"
+        "long twice(long a) { a = a * 2; return a; }\n"
+        "char low(long a) { return a; }\n"
+        "long big(long a) { return ((((((((a + 1) * 3) - 5) + 7) * 9) - 11) * 13) + 15) * 17; }\n"
+        "long out(long a) { WriteLong(a); return a; }\n"
+        "int main() { WriteLong(add3(setg(1), cplus(five())) + fib(3) + sum(3) + local(1)\n"
+        "  + twice(2) + low(300) + big(1) + out(1)); return 0; }\n";
+    TempDir dir;
+    dir.write("f.c", source);
+    for (const char *level : {"-O2", "-O3"}) {
+        std::string cmd = "cd " + dir.path + " && " + kTimeLimit + RADUR_BIN " " + level +
+                          " -S f.c >log 2>&1";
+        ASSERT_EQ(system(cmd.c_str()), 0) << dir.read("log");
+        std::string s = dir.read("f.s");
+        bool o3 = std::string(level) == "-O3";
+        for (const char *leaf : {"add3", "setg", "cplus", "five"})
+            EXPECT_EQ(Count(s, "\tbl\t" + std::string(leaf) + "\n"), o3 ? 0u : 1u) << level << " " << leaf;
+        // Branches, loops, frames, assigned formals, a narrow result, a long
+        // body, a call inside: still called.
+        for (const char *kept : {"fib", "sum", "local", "twice", "low", "big", "out"})
+            EXPECT_GE(Count(s, "\tbl\t" + std::string(kept) + "\n"), 1u) << level << " " << kept;
+        // The procedures themselves stay, for calls from elsewhere.
+        EXPECT_TRUE(Contains(s, "\nadd3:\n")) << level;
+    }
+}
+
+}  // namespace

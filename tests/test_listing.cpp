@@ -261,7 +261,8 @@ TEST(Listing, ProgressLines) {
         {"-O2 -S -ssa", head + cse + tail(true), true, false},
         {"-O2 -S -dom", head + dom + cse + tail(false), false, true},
         {"-O3 -S",
-         head + cse + "OPTIMIZING: Moving loop-invariant code out of loops...\n" +
+         head + cse + "OPTIMIZING: Inlining small leaf procedures...\n" +
+             "OPTIMIZING: Moving loop-invariant code out of loops...\n" +
              "OPTIMIZING: Stepping induction variables...\n" + o3(tail(false)),
          false, false},
     };

@@ -160,8 +160,8 @@ TEST(Page, AColumnForEachStageThatChangedTheIR) {
         {kRedundant, 3,
          {"block ends", "common subexpressions", "fake stores", "leaving SSA",
           "register allocation"},
-         "dominator tree, loop-invariant code motion, induction variables, use fields, "
-         "numbering"},
+         "dominator tree, inlining, loop-invariant code motion, induction variables, "
+         "use fields, numbering"},
         // Nothing for CSE to find and no stores: those stages show nothing.
         {kLoop, 2, {"block ends", "leaving SSA", "register allocation"},
          "dominator tree, common subexpressions, fake stores, use fields, numbering"},
