@@ -65,6 +65,24 @@ int main() {
     i = i + 1;
   }
   WriteLong(y); WriteLong(h[0]); WriteLong(h[3]);
+  // Copies inside loops, next to the loop passes: a load of a global the
+  // loop stores to, an invariant product, a division by zero in a loop
+  // that never runs.
+  y = 0;
+  i = 0;
+  while (i < 6) {
+    y = y + peek() * 10 + sq(h[1]);
+    setg(i + y % 7);
+    i = i + 1;
+  }
+  WriteLong(y); WriteLong(g);
+  x = 0;
+  i = 0;
+  while (i < x) {
+    y = quot(5, x) + rem(5, x);
+    i = i + 1;
+  }
+  WriteLong(y);
   // Recursion stays a call.
   WriteLong(fact(10));
   WriteLine();
