@@ -64,12 +64,34 @@ struct Form {
     }
 };
 
+// Sets `used` of every instruction to its number of uses by live
+// instructions and phi cells.
+void CountUses() {
+    for (Block b = root_block; b; b = b->link)
+        for (Node i = b->first; i; i = i->next) i->used = 0;
+    zukForEachOperand([](Node &o) {
+        if (o && o->mode == CSGInstr) o->used++;
+    });
+}
+
+// The use counts, made when a loop first has a candidate: most loops have
+// none, and the count walks the whole program.
+struct LazyUses {
+    bool made = false;
+    int operator[](Node n) {
+        if (!made) {
+            CountUses();
+            made = true;
+        }
+        return n->used;
+    }
+};
+
 class Reducer {
   public:
     Reducer(const LoopForest &f, const Loop &l,
             const std::unordered_map<Block, const Loop *> &innermost,
-            std::unordered_map<Node, int> &uses,
-            std::unordered_map<Node, Node> &replaced)
+            LazyUses &uses, std::unordered_map<Node, Node> &replaced)
         : f_(f), l_(l), innermost_(innermost), uses_(uses), replaced_(replaced) {}
 
     void Run() {
@@ -278,7 +300,7 @@ class Reducer {
     const LoopForest &f_;
     const Loop &l_;
     const std::unordered_map<Block, const Loop *> &innermost_;
-    std::unordered_map<Node, int> &uses_;
+    LazyUses &uses_;
     std::unordered_map<Node, Node> &replaced_;
     std::vector<Counter> counters_;
     std::unordered_map<Node, const Counter *> by_version_;
@@ -288,19 +310,10 @@ class Reducer {
 
 bool Pure(int op) { return (op >= zukNeg && op <= zukXor) || op == zukLoad; }
 
-// Every use of an instruction by a live instruction or phi cell.
-std::unordered_map<Node, int> CountUses() {
-    std::unordered_map<Node, int> uses;
-    zukForEachOperand([&](Node &o) {
-        if (o && o->mode == CSGInstr) uses[o]++;
-    });
-    return uses;
-}
-
 // Deletes the arithmetic and loads that the replaced instructions alone
 // used, and what those alone used.
 void DeleteUnused(const std::unordered_map<Node, Node> &replaced) {
-    std::unordered_map<Node, int> uses = CountUses();
+    CountUses();
     std::vector<Node> work;
     for (auto &r : replaced) {
         for (Node o : {r.first->x, r.first->y})
@@ -309,10 +322,10 @@ void DeleteUnused(const std::unordered_map<Node, Node> &replaced) {
     while (!work.empty()) {
         Node n = work.back();
         work.pop_back();
-        if (n->deleted || !Pure(n->op) || uses[n] != 0) continue;
+        if (n->deleted || !Pure(n->op) || n->used != 0) continue;
         n->deleted = 1;
         for (Node o : {n->x, n->y})
-            if (o && o->mode == CSGInstr && --uses[o] == 0) work.push_back(o);
+            if (o && o->mode == CSGInstr && --o->used == 0) work.push_back(o);
     }
 }
 
@@ -327,7 +340,7 @@ void zukReduceInductionVariables() {
         for (int p = l.first; b && p <= l.last; p++, b = b->link)
             innermost.emplace(b, &l);  // inner loops came first
     }
-    std::unordered_map<Node, int> uses = CountUses();
+    LazyUses uses;
     std::unordered_map<Node, Node> replaced;
     for (const Loop &l : f.loops)
         if (l.preheader) Reducer(f, l, innermost, uses, replaced).Run();

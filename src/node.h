@@ -31,7 +31,7 @@ struct NodeDesc {
     int ind;                // allocator's value number; -1 when none
     int line_number;
     int src_line;           // instruction: source line it was made for; 0 if none
-    int used;
+    int used;               // instruction: its uses, as a pass last counted them
     int parameter;
     int bss_offset;
     int target_size;
