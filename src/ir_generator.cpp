@@ -658,7 +658,11 @@ void CSGPrepareValue(Node *x) {
 
 void CSGEntryPoint() { entrypc = 1; }
 
+// The procedure being parsed, for what its returns need of its result type.
+static Node current_proc = nullptr;
+
 void CSGEnter(Node proc) {
+    current_proc = proc;
     current_block = InsertBlock(&current_block, blockProc, current_level);
     current_block->vars = proc;
 }
@@ -669,8 +673,11 @@ void CSGClose() { Emit(zukHCF, nullptr, nullptr); }
 
 // The value is prepared like any operand, so that a returned global is
 // loaded rather than read from a version no instruction defines.
+// A char procedure returns its value reduced to 0..255, as a store into a
+// char would be, so callers never see the unreduced value.
 void CSGReturn(Node *x) {
     CSGPrepareValue(x);
+    if (*x && current_proc && IsChar(current_proc->result_type)) ReduceToByte(x);
     Emit(zukEarlyRet, *x, nullptr);
 }
 
