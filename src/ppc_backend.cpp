@@ -1371,16 +1371,9 @@ void EarlyReturn(Node n) {
         put("\tb\t__%s_end\t# Early return\n", current_fname.c_str());
 }
 
-void ReturnO3();
-
-void Return() {
-    DropBranchTo("__" + current_fname + "_end");
-    if (o3_frame) {
-        ReturnO3();
-        return;
-    }
-    put("\n");
-    put("__%s_end:\n", current_fname.c_str());
+// Gives back the stack taken for local arrays and spill slots, as both
+// epilogues do before restoring registers.
+void FreeLocalsAndSpills() {
     if (stack_local_size != 0) {
         char tail[96];
         snprintf(tail, sizeof tail, "\t\t# Restoring %i bytes used by local vars\n",
@@ -1394,6 +1387,19 @@ void Return() {
         StackAdjust(false, 4 * spill_regs, tail);
         spill_regs = 0;
     }
+}
+
+void ReturnO3();
+
+void Return() {
+    DropBranchTo("__" + current_fname + "_end");
+    if (o3_frame) {
+        ReturnO3();
+        return;
+    }
+    put("\n");
+    put("__%s_end:\n", current_fname.c_str());
+    FreeLocalsAndSpills();
     put("\tlwz\t13,0(1)\t\t# Restore link register from stack\n");
     put("\tmtlr\t13\t\t# Move r13 into link register\n");
     put("\t# Restore regs we use\n");
@@ -1717,19 +1723,7 @@ void ParametersO3(const std::vector<Node> &params) {
 void ReturnO3() {
     put("\n");
     put("__%s_end:\n", current_fname.c_str());
-    if (stack_local_size != 0) {
-        char tail[96];
-        snprintf(tail, sizeof tail, "\t\t# Restoring %i bytes used by local vars\n",
-                 stack_local_size);
-        StackAdjust(false, stack_local_size, tail);
-        stack_local_size = 0;
-    }
-    if (spill_regs != 0) {
-        char tail[64];
-        snprintf(tail, sizeof tail, "\t\t# Free %i reg spill\n", spill_regs);
-        StackAdjust(false, 4 * spill_regs, tail);
-        spill_regs = 0;
-    }
+    FreeLocalsAndSpills();
     if (o3_link) {
         put("\tlwz\t0,0(1)\t\t# Restore link register from stack\n");
         put("\tmtlr\t0\t\t# Move r0 into link register\n");
