@@ -3,6 +3,18 @@
 
 # bench_radur HERE JOBS [BIN]: prints the radur binary to measure: BIN when
 # given, else build/radur, configured as Release and brought up to date.
+# bench_require SCRIPT TOOL...: fails naming the first tool that is missing.
+bench_require() {
+  local script=$1 tool
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$script: $tool is missing (bash scripts/install-deps.sh installs it)" >&2
+      return 1
+    fi
+  done
+}
+
 bench_radur() {
   local here=$1 jobs=$2 bin=${3:-}
   if [ -n "$bin" ]; then

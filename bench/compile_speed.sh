@@ -41,12 +41,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-for tool in powerpc-linux-gnu-gcc g++ cmake; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "compile_speed: $tool is missing (bash scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
+bench_require compile_speed powerpc-linux-gnu-gcc g++ cmake || exit 1
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/radur-speed.XXXXXX")
 trap 'rm -rf "$work"' EXIT

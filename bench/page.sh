@@ -25,12 +25,7 @@ while [ $# -gt 0 ]; do
     *) echo "page: unknown option $1" >&2; exit 2 ;;
   esac
 done
-for tool in node /usr/bin/chromium g++ cmake; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "page: $tool is missing (bash scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
+bench_require page node /usr/bin/chromium g++ cmake || exit 1
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/radur-page.XXXXXX")
 trap 'rm -rf "$work"' EXIT
