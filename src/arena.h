@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 // Every record is a struct of pointers and ints: eight-byte alignment
 // suffices, and packs the records without holes.
@@ -20,7 +21,8 @@ struct Arena {
     template <class T>
     T *New(const char *message) {
         static_assert(alignof(T) <= kArenaAlign);
-        return static_cast<T *>(Alloc(sizeof(T), message));
+        // Value-initialised, so that default member values hold too.
+        return new (Alloc(sizeof(T), message)) T();
     }
 
     char *next_free = nullptr;

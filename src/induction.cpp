@@ -223,7 +223,7 @@ class Reducer {
 
     // A new version of the counter's variable.
     Node NewVersion(Node var) {
-        Node v = AddToList(&var->var_list, nullptr);
+        Node v = AddToList(&var->symbol->var_list, nullptr);
         v->master = var;
         return v;
     }

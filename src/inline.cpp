@@ -61,7 +61,7 @@ bool OperandFits(const Leaf &leaf, Node o, const std::vector<Node> &earlier) {
     if (o->mode == CSGConst || o->mode == CSGPtr || o->mode == CSGFld) return true;
     if (o->mode == CSGReg) return o == GP;
     if (FormalIndex(leaf, o) >= 0) return true;
-    return o->mode == CSGVar && o->lev == 0 && !o->parameter;
+    return o->mode == CSGVar && o->lev == 0 && !o->symbol->parameter;
 }
 
 bool AllowedOp(int op) {
@@ -74,10 +74,10 @@ bool ReadLeaf(Block b, Leaf *leaf) {
     Node proc = b->vars;
     if (!proc || b->entry || b->fail || b->branch) return false;
     if (b->link && b->link->kind != blockProc) return false;  // more blocks
-    if (!proc->result_type || proc->result_type->size != 4 ||
-        (proc->result_type->form != CSGInt && proc->result_type->form != CSGLong))
+    if (!proc->symbol->result_type || proc->symbol->result_type->size != 4 ||
+        (proc->symbol->result_type->form != CSGInt && proc->symbol->result_type->form != CSGLong))
         return false;
-    for (Node p = proc->dsc; p && p->parameter && p->block == b; p = p->next) {
+    for (Node p = proc->symbol->dsc; p && p->symbol->parameter && p->block == b; p = p->next) {
         if (!p->type || p->type->size > 4 || p->type->form == CSGArray ||
             p->type->form == CSGStruct)
             return false;
@@ -144,10 +144,9 @@ void InlineCall(Node call, const Leaf &leaf) {
         n->lev = call->lev;
         n->src_line = call->src_line;
         n->use = n->xLastUse = n->yLastUse = nullptr;
-        n->current = n->op_list = n->var_list = nullptr;
-        n->chain = nullptr;
-        n->chain_seq = 0;
-        n->name_older = n->pointer_node = n->last_user = n->last_operand = nullptr;
+        n->current = n->op_list = nullptr;
+        n->symbol = nullptr;
+        n->last_user = n->last_operand = nullptr;
         n->users_head = 0;
         n->mark = 0;
         n->line_number = 0;

@@ -65,7 +65,7 @@ Node add_instruction(Block our_block, int location, int instruction, Node x,
                 zukError("Error cannot store to instruction!\n");
             if (current_depth > 0)
                 MakePhi(&y, &y->current, &y->current, current_path);
-            Node v = AddToList(&y->var_list, nullptr);
+            Node v = AddToList(&y->symbol->var_list, nullptr);
             y->current = v;
             v->current = n;
             v->master = y;
@@ -136,15 +136,16 @@ Node CSGMakeConstNode(Node *, Type typ, int val) {
 // "^" must not share an address.  It is appended without a name check.
 Node CSGMakePtrNode(Node *x, Node *point_to) {
     Node var = *point_to;
-    if (var->pointer_node) return var->pointer_node;
+    if (var->symbol->pointer_node) return var->symbol->pointer_node;
     Node p = AddToList(&globscope, nullptr);
-    p->name[0] = '^';
-    snprintf(p->name + 1, sizeof p->name - 1, "%.30s", var->name);
+    char name[32];
+    snprintf(name, sizeof name, "^%.30s", var->name);
+    SetNodeName(p, name);
     p->mode = CSGPtr;
     p->lev = var->lev;
     p->current = var;
     p->x = *x;
-    var->pointer_node = p;
+    var->symbol->pointer_node = p;
     return p;
 }
 
@@ -677,7 +678,7 @@ void CSGClose() { Emit(zukHCF, nullptr, nullptr); }
 // char would be, so callers never see the unreduced value.
 void CSGReturn(Node *x) {
     CSGPrepareValue(x);
-    if (*x && current_proc && IsChar(current_proc->result_type)) ReduceToByte(x);
+    if (*x && current_proc && IsChar(current_proc->symbol->result_type)) ReduceToByte(x);
     Emit(zukEarlyRet, *x, nullptr);
 }
 

@@ -43,8 +43,8 @@ struct NameEntry {
     SymbolChain *chain;
     int lev;
     unsigned hash;
-    Node newest;   // null once every node of the key was unfiled
-    char name[32];
+    Node newest;      // null once every node of the key was unfiled
+    const char *name; // the text of the node that made the entry
 };
 
 std::vector<NameEntry> entries;
@@ -73,7 +73,8 @@ void GrowSlots() {
 }
 
 // The entry of the key, or null; with `create`, a new empty entry when
-// there is none.  The name must be shorter than 32 characters.
+// there is none, keeping `name`, which must outlive the index (a node's
+// name) and be shorter than 32 characters.
 NameEntry *Lookup(SymbolChain *chain, int lev, const char *name, bool create) {
     if (slots.empty()) {
         if (!create) return nullptr;
@@ -89,17 +90,17 @@ NameEntry *Lookup(SymbolChain *chain, int lev, const char *name, bool create) {
             return &e;
     }
     if (!create) return nullptr;
-    NameEntry e{chain, lev, h, nullptr, {}};
-    snprintf(e.name, sizeof e.name, "%s", name);
-    entries.push_back(e);
+    entries.push_back(NameEntry{chain, lev, h, nullptr, name});
     slots[i] = static_cast<unsigned>(entries.size());
     if (2 * entries.size() > slots.size()) GrowSlots();
     return &entries.back();
 }
 
+SymbolChain *ChainOf(Node n) { return n->symbol ? n->symbol->chain : nullptr; }
+
 void File(Node n) {
-    NameEntry *e = Lookup(n->chain, n->lev, n->name, true);
-    n->name_older = e->newest;
+    NameEntry *e = Lookup(n->symbol->chain, n->lev, n->name, true);
+    n->symbol->name_older = e->newest;
     e->newest = n;
 }
 
@@ -114,29 +115,29 @@ bool SameName(const Node n, const char *name) {
 // Nameless nodes and nodes no list routine made are never filed; lookups
 // that could meet them walk the chain as the plain algorithm does.
 bool Indexed(Node start, const char *name) {
-    return start->chain != nullptr && name[0] != '\0';
+    return ChainOf(start) != nullptr && name[0] != '\0';
 }
 
 // The last node of (chain, lev, name) at or after `start`, or null.
 Node LastFrom(Node start, int lev, const char *name) {
-    NameEntry *e = Lookup(start->chain, lev, name, false);
+    NameEntry *e = Lookup(start->symbol->chain, lev, name, false);
     if (!e || !e->newest) return nullptr;
     Node n = e->newest;
-    return n->chain_seq >= start->chain_seq ? n : nullptr;
+    return n->symbol->chain_seq >= start->symbol->chain_seq ? n : nullptr;
 }
 
 void Unfile(Node n) {
-    if (n->name[0] == '\0' || n->chain == nullptr) return;
-    NameEntry *e = Lookup(n->chain, n->lev, n->name, false);
+    if (n->name[0] == '\0' || ChainOf(n) == nullptr) return;
+    NameEntry *e = Lookup(n->symbol->chain, n->lev, n->name, false);
     if (!e) return;
     if (e->newest == n) {
-        e->newest = n->name_older;
+        e->newest = n->symbol->name_older;
     } else {
         Node p = e->newest;
-        while (p && p->name_older != n) p = p->name_older;
-        if (p) p->name_older = n->name_older;
+        while (p && p->symbol->name_older != n) p = p->symbol->name_older;
+        if (p) p->symbol->name_older = n->symbol->name_older;
     }
-    n->name_older = nullptr;
+    n->symbol->name_older = nullptr;
 }
 
 // Fails on a second declaration of `name` at the current level, counting
@@ -155,8 +156,11 @@ void CheckDuplicate(Node start, const char *name) {
     if (dup) zukError("Duplicate identifier");
 }
 
+// Every node a list routine makes is a symbol: it gets its record here.
 Node NewNode(const char *message) {
-    return ArenaNew<NodeDesc>(message);
+    Node n = ArenaNew<NodeDesc>(message);
+    n->symbol = ArenaNew<SymbolDesc>(message);
+    return n;
 }
 
 }  // namespace
@@ -169,33 +173,33 @@ Node AddToList(Node *list, const char *name) {
     if (start == nullptr) {
         node = NewNode("Out of memory!");
         *list = node;
-        node->chain = new SymbolChain{node, 1};
-        node->chain_seq = 0;
+        node->symbol->chain = new SymbolChain{node, 1};
+        node->symbol->chain_seq = 0;
     } else {
         if (name) CheckDuplicate(start, name);
-        SymbolChain *chain = start->chain;
+        SymbolChain *chain = ChainOf(start);
         Node last = chain ? chain->tail : start;
         while (last->next) last = last->next;  // links made by hand
         node = NewNode("Out of memory");
         last->next = node;
         if (chain) {
-            node->chain = chain;
-            node->chain_seq = chain->next_seq++;
+            node->symbol->chain = chain;
+            node->symbol->chain_seq = chain->next_seq++;
             chain->tail = node;
         }
     }
     node->mode = -1;
     node->lev = current_level;
     node->next = nullptr;
-    node->dsc = nullptr;
+    node->symbol->dsc = nullptr;
     node->master = node;
     node->type = nullptr;
-    if (name) snprintf(node->name, sizeof node->name, "%s", name);
+    if (name) SetNodeName(node, name);
     node->op = -1;
     node->ind = -1;
     node->reg = -1;
     node->current = node;
-    if (name && name[0] && node->chain) File(node);
+    if (name && name[0] && node->symbol->chain) File(node);
     return node;
 }
 
@@ -229,15 +233,15 @@ Node FindNode(Node *list, const char *name) {
 // leave the list and are no longer found.
 void InitObj(Node obj, int mode, Node dsc, Type type, int val) {
     obj->mode = static_cast<signed char>(mode);
-    obj->dsc = dsc;
+    SymbolOf(obj)->dsc = dsc;
     obj->type = type;
     obj->val = val;
     if (obj->next) {
         for (Node d = obj->next; d; d = d->next) {
             Unfile(d);
-            d->chain = nullptr;
+            if (d->symbol) d->symbol->chain = nullptr;
         }
-        if (obj->chain) obj->chain->tail = obj;
+        if (ChainOf(obj)) obj->symbol->chain->tail = obj;
     }
     obj->next = nullptr;
 }
@@ -250,6 +254,22 @@ Node InsertNode(Node *list, int mode, Type type, const char *name, int val) {
     n->type = type;
     n->val = val;
     return n;
+}
+
+void SetNodeName(Node n, const char *name) {
+    size_t len = strnlen(name, 31);
+    if (len == 0) {
+        n->name = "";
+        return;
+    }
+    char *text = static_cast<char *>(record_arena.Alloc(len + 1, "Out of memory"));
+    memcpy(text, name, len);
+    n->name = text;
+}
+
+SymbolDesc *SymbolOf(Node n) {
+    if (!n->symbol) n->symbol = ArenaNew<SymbolDesc>("Out of memory");
+    return n->symbol;
 }
 
 unsigned NewNodeMark() {

@@ -8,6 +8,29 @@ struct BlockDesc;
 typedef BlockDesc *Block;
 struct SymbolChain;  // the list routines' private index (node.cpp)
 
+// What only the nodes the list routines make (variables and their
+// versions, fields, constants, types, procedures, parameters, jump and
+// address nodes) carry.  Instructions, phi records and phi cells, which are
+// most of the nodes, have none: keeping these fields out of NodeDesc makes
+// every instruction smaller, so the passes that walk them touch fewer
+// cache lines and the program fewer fresh pages.
+struct SymbolDesc {
+    void *initial_data;     // int for numeric initialisers, char text for strings
+    Node dsc;               // CSGProc: first parameter; parameter: its procedure
+    Type result_type;       // CSGProc: the declared result type
+    Node var_list;          // variable: its SSA versions, oldest first
+    Node pointer_node;      // a variable's address node, made on its first use
+    int bss_offset;
+    int parameter;
+    int pointer;
+    // Private to the list routines: the chain this node was appended to,
+    // its position in it, and the next older node filed under the same
+    // name and level.
+    SymbolChain *chain;
+    long long chain_seq;
+    Node name_older;
+};
+
 // Field order matters for speed, not meaning: the passes that walk every
 // instruction read mode, op, deleted, next, prev, x, y and block, so those
 // share the first cache line; the small fields sit together so that the
@@ -32,42 +55,36 @@ struct NodeDesc {
     int line_number;
     int src_line;           // instruction: source line it was made for; 0 if none
     int used;               // instruction: its uses, as a pass last counted them
-    int parameter;
-    int bss_offset;
     int target_size;
-    int pointer;
     // A walk's "seen" stamp: a pass that needs to know which nodes it met
     // takes a fresh number from NewNodeMark() and compares it here, so
     // nothing has to be cleared before or after the pass.
     unsigned mark;
-    Node dsc;               // CSGProc: first parameter; parameter: its procedure
-    Type result_type;       // CSGProc: the declared result type
-    char name[32];          // at most 31 characters, always terminated
-    void *initial_data;     // int for numeric initialisers, char text for strings
+    // zukReplaceNode's index: 1 + the pool index of this node's first
+    // user cell, 0 for none (node.cpp).
+    unsigned users_head;
+    // At most 31 characters; never null.  The text is shared, not copied,
+    // by the nodes named after another (phi records after their variable),
+    // and set through SetNodeName.
+    const char *name = "";
     Block jump_target;
     Node use;
     Node xLastUse;
     Node yLastUse;
     Node current;           // variable: current version; version: defining instr
     Node op_list;           // CSE chain link
-    Node var_list;          // variable: its SSA versions, oldest first
-    // Private to the list routines: the chain this node was appended to,
-    // its position in it, and the next older node filed under the same
-    // name and level.  Null/0 in nodes no list routine made.
-    SymbolChain *chain;
-    long long chain_seq;
-    Node name_older;
-    // A variable's address node, made on its first use (ir_generator.cpp).
-    Node pointer_node;
     // zukRecalculateUse's scratch, valid where mark is its own: the last
     // live instruction that uses this node (in x, y or a phi cell), and the
     // last one with it in x or y.
     Node last_user;
     Node last_operand;
-    // zukReplaceNode's index: 1 + the pool index of this node's first
-    // user cell, 0 for none (node.cpp).
-    unsigned users_head;
+    SymbolDesc *symbol;     // null in instructions, phi records and cells
 };
+
+// Gives n a copy of `name` cut to 31 characters.
+void SetNodeName(Node n, const char *name);
+// n's symbol record, made (zero-filled) when n has none yet.
+SymbolDesc *SymbolOf(Node n);
 
 // Appends a new node to the list *list (or to the chain that *list is part
 // of).  A null name makes a nameless node without the duplicate check.

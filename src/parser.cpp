@@ -339,7 +339,7 @@ static void DesignatorM(Node *x, int load) {
 // routine) can come between them.
 static void ExpList(Node *x) {
     Node proc = *x;
-    Node curr = proc->dsc;
+    Node curr = proc->symbol->dsc;
     zukPrint(zukTrace, "curr=%p\n", (void *)curr);
     std::vector<std::pair<Node, Node>> args;  // value, its formal
     for (;;) {
@@ -348,7 +348,7 @@ static void ExpList(Node *x) {
         CheckNotNameOnly(arg);
         if (arg->type && arg->type->form == CSGStruct)
             zukError("array or struct used as a value");
-        if (!curr || curr->dsc != proc) zukError("Wrong number of parameters");
+        if (!curr || curr->symbol->dsc != proc) zukError("Wrong number of parameters");
         if (!args.empty() && arg->type != curr->type) zukError("incorrect type 2");
         CSGPrepareValue(&arg);
         args.push_back({arg, curr});
@@ -356,7 +356,7 @@ static void ExpList(Node *x) {
         if (sym != zukTcomma) break;
         sym = Get();
     }
-    if (curr && curr->dsc == proc) zukError("too few parameters");
+    if (curr && curr->symbol->dsc == proc) zukError("too few parameters");
     for (auto &a : args) CSGParameter(&a.first, a.second->type, a.second->mode);
 }
 
@@ -382,8 +382,8 @@ static void ProcedureCallM(Node *x) {
         CSGIOCall(x, &arg);
     } else if ((*x)->mode == CSGProc) {
         if (sym == zukTrparen) {
-            Node d = (*x)->dsc;
-            if (d && d->dsc == *x) zukError("too few parameters");
+            Node d = (*x)->symbol->dsc;
+            if (d && d->symbol->dsc == *x) zukError("too few parameters");
         } else {
             ExpList(x);
         }
@@ -453,7 +453,7 @@ static void StringLiteral(Node *x) {
     n->mode = CSGVar;
     n->type = t;
     n->lev = current_level;
-    n->initial_data = strdup(zukString);
+    n->symbol->initial_data = strdup(zukString);
     *x = n;
     if (strings_made) strings_made->push_back(n);
     sym = Get();
@@ -495,7 +495,7 @@ static void Factor(Node *x) {
         sym = Get();
         // A call inside an expression is always used as a value (a call
         // statement does not come through here).
-        if (sym == zukTlparen && n->mode == CSGProc && n->result_type == CSGvoidType)
+        if (sym == zukTlparen && n->mode == CSGProc && n->symbol->result_type == CSGvoidType)
             zukError("void procedure used as a value");
         if (sym == zukTlparen)
             ProcedureCallM(x);
@@ -1074,7 +1074,7 @@ static void RecurseArray(Node *var, Type *type) {
             zukError("A string can only initialise a char array");
         len = static_cast<int>(strlen(zukString));
         sym = Get();
-        (*var)->initial_data = strdup(zukString);
+        (*var)->symbol->initial_data = strdup(zukString);
     }
     t->len = len;
     t->base = *type;
@@ -1104,7 +1104,7 @@ static Node IdentArray(Node *list, Type type) {
     if (sym == zukTlbrak) RecurseArray(&v, &type);
     InitObj(v, CSGVar, nullptr, type, 0);
     if (IsPredefinedScalar(type)) {
-        Node version = AddToList(&v->var_list, nullptr);
+        Node version = AddToList(&v->symbol->var_list, nullptr);
         v->current = version;
         version->master = v;
         version->current = first_instruction;
@@ -1142,12 +1142,12 @@ static void IdentList(Node *list, Type type) {
         if (sym == zukTnumber && char_array && current_level == 0)
             zukError("A number cannot initialise a char array");
         if (sym == zukTstring) {
-            v->initial_data = strdup(zukString);
+            v->symbol->initial_data = strdup(zukString);
         } else if (current_level == 0) {
             int *value = static_cast<int *>(calloc(1, sizeof(int)));
             if (!value) zukError("Out of Memory");
             *value = static_cast<int>(zukVal);
-            v->initial_data = value;
+            v->symbol->initial_data = value;
         } else {
             // Inside a procedure: an assignment at this point.
             CheckTarget(v, false, false);
@@ -1210,8 +1210,8 @@ static void FormalParameters(Node *proc) {
         if (sym == zukTlbrak) zukError("no array parameters allowed");
         InitObj(p, CSGVar, *proc, type, 0);
         p->master = p;
-        p->parameter = 1;
-        p->pointer = 1;
+        p->symbol->parameter = 1;
+        p->symbol->pointer = 1;
         p->block = current_block;
         if (sym != zukTcomma) break;
         sym = Get();
@@ -1227,7 +1227,7 @@ static int ProcedureHeading(Node *proc, const char *name, Type result) {
     *proc = AddToList(&globscope, name);
     current_level = level;
     InitObj(*proc, CSGProc, nullptr, nullptr, 0);
-    (*proc)->result_type = result;
+    (*proc)->symbol->result_type = result;
     base_level++;
     current_level = base_level;
     if (sym != zukTlparen) zukError("'(' expected");
@@ -1247,7 +1247,7 @@ static int ProcedureHeading(Node *proc, const char *name, Type result) {
 
 // procedure-body = { local-declaration } { statement }.
 static void ProcedureBody(Node *proc, int entry) {
-    (*proc)->dsc = (*proc)->next;
+    (*proc)->symbol->dsc = (*proc)->next;
     DeclContext outer = decl_context;
     decl_context = inProcLocals;
     while (sym == zukTlong || sym == zukTstruct || sym == zukTconst ||
@@ -1282,7 +1282,7 @@ static void ProcedureDeclaration(const char *name, Type result) {
     if (sym != zukTlbrace && sym != zukTsemicolon) zukError("'{' or ';' expected");
     if (sym == zukTsemicolon) {  // a prototype
         zukPrint(zukTrace, "Trying fix\n");
-        proc->dsc = proc->next;
+        proc->symbol->dsc = proc->next;
         current_block->prototype = 1;
         zukPrint(zukTrace, "Trying fix2\n");
         current_level = 0;

@@ -140,7 +140,7 @@ Node MakePhi(Node *parent, Node *original_value, Node *new_value, int path) {
     }
 
     Node record = NewNode();
-    snprintf(record->name, sizeof record->name, "%s", (*parent)->name);
+    record->name = (*parent)->name;
     record->op = zukPhi;
     if (original->mode == CSGInstr) zukError("WHAT?\n");
     record->x = original;
@@ -191,7 +191,7 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
         if (!var && phi->x->x) var = phi->x->x->master;
         if (!var) zukError("IO\n");
 
-        Node version = AddToList(&var->var_list, nullptr);
+        Node version = AddToList(&var->symbol->var_list, nullptr);
         version->current = phi;
         version->master = var;
 

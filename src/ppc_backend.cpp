@@ -296,7 +296,7 @@ bool IsAggregate(Type t) {
 // A variable node that stands for the memory of an array or struct: its
 // address is the value (a parameter is a value in a register instead).
 bool IsAggregateVar(Node n) {
-    return n && n->mode == CSGVar && n->master == n && !n->parameter &&
+    return n && n->mode == CSGVar && n->master == n && !n->symbol->parameter &&
            IsAggregate(n->type);
 }
 
@@ -322,19 +322,19 @@ bool HasTextData(Node v) {
 // bytes there from its data label.  A string literal (an anonymous array
 // whose type has no length) keeps static storage under its label.
 bool IsInitialisedLocal(Node v) {
-    return v->lev != 0 && v->initial_data && v->type && v->type->form == CSGArray &&
+    return v->lev != 0 && v->symbol->initial_data && v->type && v->type->form == CSGArray &&
            v->type->len != 0;
 }
 
 // Whether the variable's memory is its data label.
-bool LivesInData(Node v) { return v->initial_data && !IsInitialisedLocal(v); }
+bool LivesInData(Node v) { return v->symbol->initial_data && !IsInitialisedLocal(v); }
 
 // Bytes an initialised local array takes in the frame: what its data label
 // holds, the declared size but at least the text and its terminating zero
 // (an array sized by its text does not count the zero, yet loops over the
 // text stop at it).
 int InitialisedFootprint(Node v) {
-    long used = (long)strlen((const char *)v->initial_data) + 1;
+    long used = (long)strlen((const char *)v->symbol->initial_data) + 1;
     return v->type->size > used ? v->type->size : (int)used;
 }
 
@@ -500,7 +500,7 @@ void VarAddress(int reg, Node v, bool global, const char *shown, bool noted) {
         put("\n\taddi\t%i,%i,%s@l\n", reg, reg, label.c_str());
         return;
     }
-    long long off = (long long)v->bss_offset + (global ? 0 : pushed_bytes);
+    long long off = (long long)v->symbol->bss_offset + (global ? 0 : pushed_bytes);
     if (off > 32767) {
         zukPPCLoadConst(13, (int)off);
         if (global) put("\tadd\t%i,14,13\t# (%s - __bss_begin) \n", reg, shown);
@@ -539,14 +539,14 @@ int Operand(Node n, int role) {
         return scratch;
     }
     if (n && n->mode == CSGVar && n->master == n && n->lev == 0 &&
-        !n->parameter && n->type) {
+        !n->symbol->parameter && n->type) {
         // A global scalar used without its load: read it from memory.
         const char *op = n->type->size == 1 ? "lbz" : n->type->size == 2 ? "lhz" : "lwz";
-        if (n->initial_data) {
+        if (n->symbol->initial_data) {
             put("\tlis\t%i,%s@ha\n", scratch, AsmName(n->name).c_str());
             put("\t%s\t%i,%s@l(%i)\n", op, scratch, AsmName(n->name).c_str(), scratch);
         } else {
-            MemAccess(op, scratch, 14, n->bss_offset, scratch, "\n");
+            MemAccess(op, scratch, 14, n->symbol->bss_offset, scratch, "\n");
         }
         return scratch;
     }
@@ -896,7 +896,7 @@ long long AddressConstant(Node n) {
         k += (left ? n->y : n->x)->val;
         n = left ? n->x : n->y;
     }
-    return k + n->x->current->bss_offset;
+    return k + n->x->current->symbol->bss_offset;
 }
 
 void NoteUse(Node n, bool other, bool split) {
@@ -1592,10 +1592,10 @@ void CopyInitialBytes(Node v) {
     put("	# Copy the %i initial bytes of %s into the frame\n", size, v->name);
     std::string label = DataLabel(v, false);
     put("\tlis\t9,%s@ha\n\taddi\t9,9,%s@l\n", label.c_str(), label.c_str());
-    if (FitsSigned16(v->bss_offset)) {
-        put("	addi	10,1,%i\n", v->bss_offset);
+    if (FitsSigned16(v->symbol->bss_offset)) {
+        put("	addi	10,1,%i\n", v->symbol->bss_offset);
     } else {
-        zukPPCLoadConst(13, v->bss_offset);
+        zukPPCLoadConst(13, v->symbol->bss_offset);
         put("	add	10,1,13\n");
     }
     int words = size / 4, tail_at;
@@ -1915,7 +1915,7 @@ void FrameSetup(Block b) {
     if (locals != aggregates_of_level.end()) {
         for (Node v : locals->second) {
             put("# Found %s Size %i\n", v->name, v->type->size);
-            v->bss_offset = stack_local_size;
+            v->symbol->bss_offset = stack_local_size;
             long long size = IsInitialisedLocal(v) ? InitialisedFootprint(v)
                                                    : v->type->size;
             // Frame offsets are 32-bit: refuse a frame they cannot span.
@@ -2024,7 +2024,7 @@ void InitialisedData(FILE *fff, Node v) {
     int size = v->type ? v->type->size : 4;
     if (HasTextData(v)) {
         if (!v->type || v->type->form != CSGArray) return;  // no storage
-        const char *s = (const char *)v->initial_data;
+        const char *s = (const char *)v->symbol->initial_data;
         if (v->lev == 0) fprintf(fff, "%s: .asciz \"", AsmName(v->name).c_str());
         else fprintf(fff, "_l%i_%s: .asciz \"", v->lev, v->name);
         EscapedText(fff, s);
@@ -2034,7 +2034,7 @@ void InitialisedData(FILE *fff, Node v) {
         return;
     }
     int value;
-    memcpy(&value, v->initial_data, sizeof value);
+    memcpy(&value, v->symbol->initial_data, sizeof value);
     bool scalar = v->type && !IsAggregate(v->type);
     if (scalar && size == 1) {
         fprintf(fff, "%s: .byte %i\n", AsmName(v->name).c_str(), value & 0xFF);
@@ -2266,11 +2266,11 @@ void zukDumpPPC(FILE *fff) {
     std::vector<Node> bss_globals, initialised;
     for (Node n = globscope; n; n = n->next) {
         if (n->mode != CSGVar) continue;
-        if (n->initial_data) initialised.push_back(n);
+        if (n->symbol->initial_data) initialised.push_back(n);
         else if (n->lev == 0 && n->type) bss_globals.push_back(n);
-        if (n->parameter && n->block) params_of[n->block].push_back(n);
-        if (n->lev == 0 && !n->initial_data && n->type) {
-            n->bss_offset = bss_offset;
+        if (n->symbol->parameter && n->block) params_of[n->block].push_back(n);
+        if (n->lev == 0 && !n->symbol->initial_data && n->type) {
+            n->symbol->bss_offset = bss_offset;
             put("# bss offset of %s is %i\n", n->name, bss_offset);
             // Offsets from __bss_begin are 32-bit: refuse data they cannot span.
             if (static_cast<long long>(bss_offset) + n->type->size > 0x7fffffffLL)

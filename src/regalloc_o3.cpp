@@ -57,7 +57,7 @@ std::unordered_set<Node> shared_vars;  // variables addressed, never held
 // A global, or an array or struct addressed where it lives: the back end
 // reaches it through its address, so it never needs a register.
 bool IsSharedVar(Node o) {
-    if (o->mode != CSGVar || o->master != o || o->parameter) return false;
+    if (o->mode != CSGVar || o->master != o || o->symbol->parameter) return false;
     return o->lev == 0 ||
            (o->type && (o->type->form == CSGArray || o->type->form == CSGStruct));
 }
@@ -667,7 +667,7 @@ void zukAllocateRegistersO3(Block root) {
     shared_vars.clear();
     params_of.clear();
     for (Node n = globscope; n; n = n->next)
-        if (n->mode == CSGVar && n->parameter && n->block) params_of[n->block].push_back(n);
+        if (n->mode == CSGVar && n->symbol->parameter && n->block) params_of[n->block].push_back(n);
     for (Block t = root; t; t = t->link) {
         if (t->kind != blockProc) continue;
         Block e = t;

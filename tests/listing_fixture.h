@@ -23,7 +23,8 @@ inline Node MakeNode(int mode, const char *name = "") {
     n->op = -1;
     n->reg = n->ind = -1;
     n->target_size = 4;
-    snprintf(n->name, sizeof n->name, "%s", name);
+    n->symbol = new SymbolDesc();
+    SetNodeName(n, name);
     n->master = n;
     n->current = n;
     return n;
@@ -83,7 +84,7 @@ inline Node Var(const char *name) {
     Node ver = MakeNode(-1);
     ver->master = v;
     ver->current = first_instruction;
-    v->var_list = ver;
+    v->symbol->var_list = ver;
     v->current = ver;
     return v;
 }

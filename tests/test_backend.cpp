@@ -31,8 +31,9 @@ TypeDesc char_type = {CSGChar, nullptr, nullptr, 1, 0};
 
 Node NewNode(int mode, const char *name) {
     Node n = new NodeDesc();
+    n->symbol = new SymbolDesc();
     n->mode = (signed char)mode;
-    if (name) snprintf(n->name, sizeof n->name, "%s", name);
+    if (name) SetNodeName(n, name);
     n->master = n;
     n->current = n;
     n->reg = -1;
@@ -136,12 +137,12 @@ Block Proc(const char *name, int level, int regs_used, Node *proc = nullptr) {
 
 Node Param(Node proc, Block entry, const char *name, int reg) {
     Node p = Sym(CSGVar, name, &long_type, entry->level);
-    p->parameter = 1;
-    p->pointer = 1;
+    p->symbol->parameter = 1;
+    p->symbol->pointer = 1;
     p->block = entry;
-    p->dsc = proc;
+    p->symbol->dsc = proc;
     p->reg = reg;
-    if (!proc->dsc) proc->dsc = p;
+    if (!proc->symbol->dsc) proc->symbol->dsc = p;
     return p;
 }
 
@@ -728,18 +729,18 @@ TEST(Backend, GlobalDataAddressesAndSizes) {
         Node c = Sym(CSGVar, "c", &char_type);
         Node i = Sym(CSGVar, "i", &long_type);
         Node init = Sym(CSGVar, "seven", &long_type);
-        init->initial_data = new int(7);
+        init->symbol->initial_data = new int(7);
         Node arr = Sym(CSGVar, "arr", ArrayOf(&long_type, 10));
         Node str = Sym(CSGVar, "str", ArrayOf(&char_type, 10));
-        str->initial_data = strdup("q\"\\\n\001z");
+        str->symbol->initial_data = strdup("q\"\\\n\001z");
         Node after_str = Sym(CSGVar, "after_str", &long_type);
-        after_str->initial_data = new int(9);
+        after_str->symbol->initial_data = new int(9);
         Node three = Sym(CSGVar, "three", ArrayOf(&long_type, 3));
-        three->initial_data = new int(5);
+        three->symbol->initial_data = new int(5);
         Node after_three = Sym(CSGVar, "after_three", &long_type);
-        after_three->initial_data = new int(11);
+        after_three->symbol->initial_data = new int(11);
         Node ch = Sym(CSGVar, "ch", &char_type);
-        ch->initial_data = new int(300);
+        ch->symbol->initial_data = new int(300);
         (void)c, (void)i, (void)arr;
 
         Block b = Proc("main", 1, 2);
@@ -904,11 +905,11 @@ TEST(Backend, InitialisedLocalsPerCallStringLiteralsStatic) {
         Block m = Proc("main", 1, 2);
         Block fb = Proc("f", 2, 4, &f);
         Node text = Sym(CSGVar, "s", ArrayOf(&char_type, 6), 2);
-        text->initial_data = strdup("abc");
+        text->symbol->initial_data = strdup("abc");
         Type lit_type = ArrayOf(&char_type, 2);
         lit_type->len = 0;
         Node lit = Sym(CSGVar, "_l2_0", lit_type, 2);
-        lit->initial_data = strdup("xy");
+        lit->symbol->initial_data = strdup("xy");
 
         // s[0] = s[0] + 1; lit[0] = lit[0] + 1; return s[0] * 1000 + lit[0] + s[5].
         auto bump = [&](Node var, int colour) {

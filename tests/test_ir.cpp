@@ -38,7 +38,7 @@ Node proc, X, I, Cv, G, H, GC, N;
 Node Scalar(const char *name, Type t) {
     Node v = AddToList(&globscope, name);
     InitObj(v, CSGVar, nullptr, t, 0);
-    Node ver = AddToList(&v->var_list, nullptr);
+    Node ver = AddToList(&v->symbol->var_list, nullptr);
     v->current = ver;
     ver->master = v;
     ver->current = first_instruction;
@@ -127,7 +127,7 @@ std::string Describe(Node n, std::map<Node, int> &num) {
     }
     if (n->master && n->master != n) {
         int k = 0;
-        for (Node v = n->master->var_list; v && v != n; v = v->next) k++;
+        for (Node v = n->master->symbol->var_list; v && v != n; v = v->next) k++;
         return std::string(n->master->name) + std::to_string(k);
     }
     return n->name;
@@ -648,7 +648,7 @@ TEST(Calls, ParametersAndCalls) {
         {"a call of an unknown name jumps to a new node",
          [] {
              Node f = Proc("later");
-             strcpy(f->name, "elsewhere");
+             SetNodeName(f, "elsewhere");
              Node call = f;
              CSGCall(&call);
              return Dump() + " " + std::to_string(call->x->mode == CSGJmp) +
@@ -1051,8 +1051,8 @@ TEST(Blocks, UseFieldsMatchTheWalk) {
         dead->deleted = 1;
         Block b1 = InsertBlock(&b0, blockIfJoin, 1);
         Node m = add_instruction(b1, End, zukMul, s, C(3), 0);
-        Node cell0 = static_cast<Node>(calloc(1, sizeof(NodeDesc)));
-        Node cell1 = static_cast<Node>(calloc(1, sizeof(NodeDesc)));
+        Node cell0 = new NodeDesc();
+        Node cell1 = new NodeDesc();
         cell0->x = m;
         cell0->next = cell1;
         cell1->x = a;

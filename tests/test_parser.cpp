@@ -235,11 +235,11 @@ TEST(ParserDeclarations, TypesSizesOffsetsAndInitialData) {
                        n->type ? n->type->size : -1);
                 if (n->type && n->type->form == CSGArray) printf(" len=%d", n->type->len);
                 if (n->mode == CSGConst) printf(" val=%d", n->val);
-                if (n->initial_data) {
+                if (n->symbol->initial_data) {
                     if (n->type->form == CSGArray)
-                        printf(" data=%s", static_cast<char *>(n->initial_data));
+                        printf(" data=%s", static_cast<char *>(n->symbol->initial_data));
                     else
-                        printf(" data=%d", *static_cast<int *>(n->initial_data));
+                        printf(" data=%d", *static_cast<int *>(n->symbol->initial_data));
                 }
                 printf("\n");
             };
@@ -272,15 +272,16 @@ TEST(ParserDeclarations, ProceduresParametersAndLevels) {
         "int main() { int i = 7; WriteLong(i); }\n",
         [] {
             Node f = FindNode(&globscope, "f");
-            Node a = f->dsc;
+            Node a = f->symbol->dsc;
             printf("f mode=%d lev=%d a=%s lev=%d param=%d dsc_is_f=%d b=%s next_dsc_is_f=%d\n",
-                   f->mode, f->lev, a->name, a->lev, a->parameter, a->dsc == f,
-                   a->next->name, a->next->dsc == f);
+                   f->mode, f->lev, a->name, a->lev, a->symbol->parameter, a->symbol->dsc == f,
+                   a->next->name, a->next->symbol->dsc == f);
             Node p = FindNode(&globscope, "p");
-            printf("p dsc=%s proto=%d\n", p->dsc ? p->dsc->name : "-", p->dsc->block->prototype);
+            printf("p dsc=%s proto=%d\n", p->symbol->dsc ? p->symbol->dsc->name : "-",
+                   p->symbol->dsc->block->prototype);
             Node m = FindNode(&globscope, "main");
             printf("main entry=%d entrypc=%d dsc=%p level=%d\n", m->block->entry, entrypc,
-                   (void *)m->dsc, current_level);
+                   (void *)m->symbol->dsc, current_level);
             printf("%s", Printer().Render().c_str());
         });
     ASSERT_EQ(r.status, 0) << r.out;

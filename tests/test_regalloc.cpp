@@ -33,6 +33,7 @@ namespace {
 
 Node NewNode(int mode) {
     Node n = new NodeDesc{};
+    n->symbol = new SymbolDesc{};
     n->mode = static_cast<signed char>(mode);
     n->op = -1;
     n->ind = -1;
@@ -45,13 +46,13 @@ Node NewNode(int mode) {
 
 Node Var(const char *name) {
     Node v = NewNode(CSGVar);
-    snprintf(v->name, sizeof v->name, "%s", name);
+    SetNodeName(v, name);
     return v;
 }
 
 Node Param(const char *name) {
     Node p = Var(name);
-    p->parameter = 1;
+    p->symbol->parameter = 1;
     return p;
 }
 
@@ -65,7 +66,7 @@ Node Ver(Node var) {
 Node Const(int val) {
     Node c = NewNode(CSGConst);
     c->val = val;
-    snprintf(c->name, sizeof c->name, "%i", val);
+    SetNodeName(c, std::to_string(val).c_str());
     return c;
 }
 
@@ -301,7 +302,7 @@ std::vector<std::string> CheckAllocation(Block root) {
 // computed inline at -O3, in scratch registers.)  Values that live in memory (globals, arrays, structs) and
 // values nothing needs may have no register.
 bool InMemory(Node v) {
-    return v->mode == CSGVar && v->master == v && !v->parameter &&
+    return v->mode == CSGVar && v->master == v && !v->symbol->parameter &&
            (v->lev == 0 || (v->type && (v->type->form == CSGArray ||
                                         v->type->form == CSGStruct)));
 }
@@ -443,7 +444,7 @@ std::vector<std::string> CheckRegistersO3(Block root) {
         }
         std::set<Node> entry = in[0];
         for (Node p = globscope; p; p = p->next)
-            if (p->mode == CSGVar && p->parameter && p->block == t && p->reg >= 0)
+            if (p->mode == CSGVar && p->symbol->parameter && p->block == t && p->reg >= 0)
                 entry.insert(p);
         for (Node a : entry)
             for (Node b : entry)

@@ -347,8 +347,8 @@ TEST(Symbols, ReplaceNode) {
         Node dead = add_instruction(b, End, zukNeg, d, nullptr, 0);
         dead->deleted = 1;
         // A phi instruction with d in its second cell.
-        Node cell0 = static_cast<Node>(calloc(1, sizeof(NodeDesc)));
-        Node cell1 = static_cast<Node>(calloc(1, sizeof(NodeDesc)));
+        Node cell0 = new NodeDesc();
+        Node cell1 = new NodeDesc();
         cell0->x = c1;
         cell0->next = cell1;
         cell1->x = d;
