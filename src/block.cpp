@@ -85,12 +85,13 @@ void zukConnectBlocks() {
 }
 
 Node CSGMakeJumpNode(Node *, Block target) {
-    char name[32];
-    snprintf(name, sizeof name, "->%i", target->num);
-    Node j = FindNode(&globscope, name);
+    Node j = FindNumbered(kNumberedJump, target->num);
     if (!j) {
+        char name[32];
+        snprintf(name, sizeof name, "->%i", target->num);
         j = AddToList(&globscope, name);
         j->mode = CSGJmp;
+        FileNumbered(j, kNumberedJump, target->num);
     }
     j->jump_target = target;
     return j;

@@ -118,15 +118,16 @@ void CSGOpen() {
 // The constant named by its value, made once and found by name from then
 // on (whatever type the first request gave it).
 Node CSGMakeConstNode(Node *, Type typ, int val) {
+    Node c = FindNumbered(kNumberedConst, val);
+    if (c) return c;
     char name[32];
     snprintf(name, sizeof name, "%i", val);
-    Node c = FindNode(&globscope, name);
-    if (c) return c;
     c = AddToList(&globscope, name);
     c->mode = CSGConst;
     c->type = typ;
     c->val = val;
     c->lev = current_level;
+    FileNumbered(c, kNumberedConst, val);
     return c;
 }
 

@@ -256,6 +256,72 @@ Node InsertNode(Node *list, int mode, Type type, const char *name, int val) {
     return n;
 }
 
+namespace {
+
+// Open addressing over (kind, level, number); a slot holds the node.
+// Only filing adds entries, and names are never filed twice under one
+// key (a maker files a node only after finding none), so no slot is ever
+// emptied: a node cut from its chain stays in its slot but is skipped.
+struct NumberedSlot {
+    unsigned kind_lev;  // 2 * level + kind: a slot of 16 bytes
+    int number;
+    Node node;          // null: a free slot
+};
+
+std::vector<NumberedSlot> numbered;
+size_t numbered_count;
+
+// The key's 64 bits through MurmurHash3's finaliser: small numbers at
+// many levels must not cluster in the low bits the table uses.
+size_t NumberedHash(unsigned kind_lev, int number) {
+    uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32 | kind_lev;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
+}
+
+NumberedSlot &NumberedAt(unsigned kind_lev, int number) {
+    size_t mask = numbered.size() - 1;
+    size_t i = NumberedHash(kind_lev, number) & mask;
+    while (numbered[i].node &&
+           !(numbered[i].kind_lev == kind_lev && numbered[i].number == number))
+        i = (i + 1) & mask;
+    return numbered[i];
+}
+
+unsigned KindLev(int kind, int lev) { return 2 * static_cast<unsigned>(lev) + kind; }
+
+Node FindNumberedAt(int kind, int lev, int number) {
+    if (numbered.empty()) return nullptr;
+    // A node of an earlier program (tests parse many), or one cut from the
+    // symbol list, is not on the list globscope heads.
+    Node n = NumberedAt(KindLev(kind, lev), number).node;
+    return n && globscope && ChainOf(n) && ChainOf(n) == ChainOf(globscope) ? n : nullptr;
+}
+
+}  // namespace
+
+Node FindNumbered(int kind, int number) {
+    Node n = FindNumberedAt(kind, current_level, number);
+    if (!n && current_level != 0) n = FindNumberedAt(kind, 0, number);
+    return n;
+}
+
+void FileNumbered(Node n, int kind, int number) {
+    if (2 * (numbered_count + 1) > numbered.size()) {
+        std::vector<NumberedSlot> old(numbered.empty() ? 1024 : 2 * numbered.size());
+        old.swap(numbered);
+        for (const NumberedSlot &s : old)
+            if (s.node) NumberedAt(s.kind_lev, s.number) = s;
+    }
+    NumberedSlot &s = NumberedAt(KindLev(kind, n->lev), number);
+    if (!s.node) numbered_count++;
+    s = NumberedSlot{KindLev(kind, n->lev), number, n};
+}
+
 void SetNodeName(Node n, const char *name) {
     size_t len = strnlen(name, 31);
     if (len == 0) {

@@ -81,6 +81,18 @@ struct NodeDesc {
     SymbolDesc *symbol;     // null in instructions, phi records and cells
 };
 
+// Constants and jump nodes are named after a number ("42", "->7") and are
+// looked up far more often than made, so they are also filed under (kind,
+// level, number): finding one needs no name formatted or hashed.  The
+// results are those of FindNode(&globscope, name) for their names, which
+// nothing else can carry: a node cut from its chain (InitObj) is no longer
+// found.
+enum { kNumberedConst, kNumberedJump };
+// The node filed under (kind, current_level, number), else under (kind,
+// 0, number), or null.
+Node FindNumbered(int kind, int number);
+// Files n under (kind, n->lev, number).
+void FileNumbered(Node n, int kind, int number);
 // Gives n a copy of `name` cut to 31 characters.
 void SetNodeName(Node n, const char *name);
 // n's symbol record, made (zero-filled) when n has none yet.
