@@ -2,6 +2,8 @@
 // calloc per record (no per-record header, no free-list work).
 #include "arena.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 
 #include "scanner.h"
@@ -11,8 +13,23 @@ Arena instruction_arena;
 
 namespace {
 
-const size_t kChunk = 1 << 20;  // fresh pages from calloc are already zero
+// The records of a large program fill a hundred megabytes or more, and
+// taking their pages one fault at a time cost about a tenth of the run:
+// each chunk comes from mmap (so it is zero) with all of its pages made
+// present by one call.
+const size_t kChunk = 2 << 20;
 const size_t kAlign = kArenaAlign;
+
+// kChunk bytes of zeroed memory, or null.
+char *NewChunk() {
+    void *p = mmap(nullptr, kChunk, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_POPULATE_WRITE
+    madvise(p, kChunk, MADV_POPULATE_WRITE);  // a kernel without it faults as before
+#endif
+    return static_cast<char *>(p);
+}
 
 }  // namespace
 
@@ -26,7 +43,7 @@ void *Arena::Alloc(size_t size, const char *message) {
             if (!p) zukError(message);
             return p;
         }
-        next_free = static_cast<char *>(calloc(1, kChunk));
+        next_free = NewChunk();
         if (!next_free) zukError(message);
         room = kChunk;
     }
