@@ -1,44 +1,87 @@
-// Inlining of small leaf procedures.
+// Inlining of small leaf procedures (-O3).
 //
-// A callee qualifies when its whole body is one block: a few arithmetic
-// instructions, loads and stores of globals, one `return value` and the
-// final ret; no branch, no call, no frame variable, every formal a scalar
-// and the result a full word.  Such a body cannot recurse.  Each call to it
-// becomes a copy of those instructions, at the call's place in its block,
-// with the arguments in place of the formals; the call's users get the
-// copy of the returned value.  Loads and stores keep their order against
-// everything else in the caller, so a callee that changes a global a later
-// load reads behaves as the call did.
+// A callee qualifies when it calls nothing, has no loop and no frame
+// variable, takes only scalar formals and is small: a few instructions on
+// all of its paths together.  Its body is read once, as a decision tree of
+// pieces: a piece is a run of instructions that ends in a return or in a
+// conditional branch whose two arms are pieces again.  Code after an `if`
+// of the callee belongs to every arm that reaches it, so it is read once
+// per arm, and a join's phi functions become the values of the arm the
+// path came from.  Moves into versions leave nothing to copy: the version
+// is the moved value.  Such a body cannot recurse.
+//
+// Each call to it becomes a copy of the tree at the call's place: the
+// calling block takes the first piece; each branch of the tree becomes an
+// if-else as the parser lays one out (the branch's block, then-arm,
+// else-arm, join, in that layout order) with a phi at the join for the
+// result, and the last join falls through to the block that followed the
+// call.  An arm with nothing to compute gets no block of its own.  A test
+// of two constants picks its arm at once.  Loads and stores keep their
+// order against everything else in the caller, so a callee that changes a
+// global a later load reads behaves as the call did.
+//
+// Procedures are taken in layout order, each inlining what it calls
+// before it is read itself, so a procedure whose only calls were to
+// leaves defined above it becomes a leaf too; a recursive call is never
+// one to a leaf.  Calls in the condition of a loop take only straight-
+// line bodies: a loop's condition blocks must end in its one test.
 //
 // Requires: CSE done and the fake stores gone (the copies are not merged
-// with the caller's code), phi functions still in place, no numbering yet.
-// Keeps: SSA form and the block graph; the calling block simply falls
-// through to the block that followed the call.
+// with the caller's code), the block ends, the dominator tree, phi
+// functions still in place, no numbering yet.
+// Keeps: SSA form; successors, rdom and the dominator children of every
+// block, and the parser's shapes of loops and ifs (a diamond inside a loop
+// stays inside the loop's layout range); the jumps of the block ends.
 // Breaks: the users index (rebuilt on the next replacement).
 #include "inline.h"
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "arena.h"
 #include "block.h"
+#include "ir_generator.h"
 #include "node.h"
 #include "opcodes.h"
 
 namespace {
 
-// Bodies longer than this stay calls: the point is to save the call's own
-// instructions (argument moves, bl, blr, the result move), not to grow.
-constexpr int kMaxBody = 8;
+// Instructions copied for one call at most, the tree's branches included:
+// the point is to save the call's own instructions (argument moves, bl,
+// blr, the result move, registers saved around it), not to grow.
+constexpr int kMaxBody = 12;
+// Returns of the tree at most (its leaves).
+constexpr int kMaxPaths = 4;
+// Blocks and instructions the reader walks before it gives up.
+constexpr int kMaxWalk = 96;
 
-struct Leaf {
-    std::vector<Node> formals;  // in heading order
-    std::vector<Node> body;     // live instructions before the return
-    Node result;                // the returned value (an instruction of body, a formal's version, a constant or global)
+// One instruction of a piece; a phi takes the cell of the arm the path
+// came from.
+struct Step {
+    Node instr;
+    int cell;  // phi: its cell on this path; otherwise -1
 };
 
-// The index of the formal that o is a version of, or -1.
+struct Piece {
+    std::vector<Step> steps;
+    Node test = nullptr;   // the conditional branch ending the piece, if any
+    int fall = -1;         // with a test: the piece of the fall-through arm
+    int taken = -1;        // and of the branch's target
+    Node result = nullptr; // without: the returned value (null: none)
+};
+
+struct Leaf {
+    Node proc = nullptr;
+    std::vector<Node> formals;  // in heading order
+    std::vector<Piece> pieces;  // [0] starts at the entry
+    bool value = false;         // returns a value
+    Node result_var = nullptr;  // master of the phi versions made for it
+};
+
+// The index of the formal that o is (or is a version of), or -1.
 int FormalIndex(const Leaf &leaf, Node o) {
     Node m = o->master ? o->master : o;
     for (size_t k = 0; k < leaf.formals.size(); k++)
@@ -46,103 +89,316 @@ int FormalIndex(const Leaf &leaf, Node o) {
     return -1;
 }
 
-// An operand a copy can take over unchanged or through the maps: an
-// earlier body instruction, a formal, a constant, a global, a field offset
-// or a variable's pointer node.
-bool OperandFits(const Leaf &leaf, Node o, const std::vector<Node> &earlier) {
-    if (!o) return true;
-    if (o->mode == CSGInstr) {
-        for (Node e : earlier)
-            if (e == o) return true;
-        return false;
-    }
-    // Addresses are formed from a variable's pointer node and GP or FP:
-    // only GP's, since the callee's frame is gone.
-    if (o->mode == CSGConst || o->mode == CSGPtr || o->mode == CSGFld) return true;
-    if (o->mode == CSGReg) return o == GP;
-    if (FormalIndex(leaf, o) >= 0) return true;
-    return o->mode == CSGVar && o->lev == 0 && !o->symbol->parameter;
+bool Copyable(int op) {
+    return OpIsArith(op) || op == zukNeg || op == zukNot || op == zukBoolnot ||
+           op == zukLoad || op == zukStore || op == zukMove;
 }
 
-bool AllowedOp(int op) {
-    return OpIsArith(op) || op == zukNeg || op == zukNot || op == zukBoolnot ||
-           op == zukLoad || op == zukStore;
+// Reads a callee's body into its decision tree, checking on every path
+// that each operand is something a copy can take over.
+class Reader {
+  public:
+    explicit Reader(Leaf *leaf) : leaf_(leaf) {}
+
+    bool Read(Block entry) { return Walk(entry, Add()); }
+
+  private:
+    int Add() {
+        leaf_->pieces.emplace_back();
+        return static_cast<int>(leaf_->pieces.size()) - 1;
+    }
+
+    // An earlier instruction or version of this path, a formal, a
+    // constant, a global, a field offset or a variable's pointer node.
+    // Addresses are formed from a pointer node and GP or FP: only GP's,
+    // since the callee's frame is gone.
+    bool Fits(Node o) const {
+        if (!o || known_.count(o)) return true;
+        if (o->mode == CSGInstr) return false;
+        if (FormalIndex(*leaf_, o) >= 0) return true;
+        if (o->mode == CSGConst || o->mode == CSGPtr || o->mode == CSGFld) return true;
+        if (o->mode == CSGReg) return o == GP;
+        return o->mode == CSGVar && o->lev == 0 && !(o->symbol && o->symbol->parameter) &&
+               (!o->master || o->master == o);
+    }
+
+    // Reads from the start of b into piece p, through the blocks that
+    // follow, up to a return or a branch.
+    bool Walk(Block b, int p) {
+        size_t known_before = known_list_.size();
+        for (;;) {
+            if (++walked_ > kMaxWalk) return false;
+            for (Node i = b->first; i; i = i->next) {
+                if (i->deleted) continue;
+                if (++walked_ > kMaxWalk) return false;
+                int op = i->op;
+                if (op == zukPhi) {
+                    auto s = side_.find(b->rdom);
+                    if (s == side_.end()) return false;
+                    Node cell = i->y;
+                    for (int k = 0; cell && k < s->second; k++) cell = cell->next;
+                    if (!cell || !Fits(cell->x) || !i->x) return false;
+                    Note(i->x);
+                    leaf_->pieces[p].steps.push_back({i, s->second});
+                } else if (op == zukEarlyRet || op == zukRet) {
+                    bool ok = Finish(p, op == zukEarlyRet ? i->x : nullptr);
+                    Forget(known_before);
+                    return ok;
+                } else if (OpIsCondBranch(op)) {
+                    bool ok = Fork(b, i, p);
+                    Forget(known_before);
+                    return ok;
+                } else if (op == zukBr) {
+                    break;  // the successor follows
+                } else if (Copyable(op)) {
+                    if (OpOperands(op) >= 1 && !Fits(i->x)) return false;
+                    if (op == zukMove) {
+                        // Into a version of a local or formal of the callee.
+                        if (!i->y || !i->y->master || i->y->master == i->y) return false;
+                        Note(i->y);
+                    } else {
+                        if (OpOperands(op) >= 2 && !Fits(i->y)) return false;
+                        // Loads and stores only through an address the body
+                        // computed: a global's.
+                        if ((op == zukStore || op == zukLoad) &&
+                            (!(op == zukStore ? i->y : i->x) ||
+                             (op == zukStore ? i->y : i->x)->mode != CSGInstr))
+                            return false;
+                        if (++size_ > kMaxBody) return false;
+                        Note(i);
+                    }
+                    leaf_->pieces[p].steps.push_back({i, -1});
+                } else {
+                    return false;
+                }
+            }
+            Block next = b->branch ? b->branch : b->fail;
+            if (!next || next->kind == blockProc || next->kind == blockWhileHead)
+                return false;
+            b = next;
+        }
+    }
+
+    bool Finish(int p, Node value) {
+        if (++paths_ > kMaxPaths) return false;
+        if (leaf_->value) {
+            if (!value || !Fits(value)) return false;
+            leaf_->pieces[p].result = value;
+        }
+        return true;
+    }
+
+    // The branch `test` ends b: its fall-through arm is b's fail block, its
+    // target b's branch block.
+    bool Fork(Block b, Node test, int p) {
+        if (!b->fail || !b->branch || b->fail != b->link || test->jump_target != b->branch ||
+            !Fits(test->x) || !Fits(test->y) || ++size_ > kMaxBody)
+            return false;
+        leaf_->pieces[p].test = test;
+        int fall = Add();
+        leaf_->pieces[p].fall = fall;
+        side_[b] = 0;
+        if (!Walk(b->fail, fall)) return false;
+        int taken = Add();
+        leaf_->pieces[p].taken = taken;
+        side_[b] = 1;
+        if (!Walk(b->branch, taken)) return false;
+        side_.erase(b);
+        return true;
+    }
+
+    void Note(Node n) {
+        if (known_.insert(n).second) known_list_.push_back(n);
+    }
+
+    // Leaves what this path defined: the other arm cannot see it.
+    void Forget(size_t keep) {
+        while (known_list_.size() > keep) {
+            known_.erase(known_list_.back());
+            known_list_.pop_back();
+        }
+    }
+
+    Leaf *leaf_;
+    std::unordered_map<Block, int> side_;  // branch blocks on the path: the arm taken
+    std::unordered_set<Node> known_;       // values defined on the path
+    std::vector<Node> known_list_;
+    int size_ = 0, paths_ = 0, walked_ = 0;
+};
+
+bool ResultTypeFits(Type t) {
+    if (!t || t->form == CSGVoid) return true;  // no value
+    // A char procedure's returns are reduced already.
+    return (t->size == 4 && (t->form == CSGInt || t->form == CSGLong)) ||
+           (t->size == 1 && t->form == CSGChar);
 }
 
 // Fills *leaf when the procedure entered at b qualifies.
 bool ReadLeaf(Block b, Leaf *leaf) {
     Node proc = b->vars;
-    if (!proc || b->entry || b->fail || b->branch) return false;
-    if (b->link && b->link->kind != blockProc) return false;  // more blocks
-    if (!proc->symbol->result_type || proc->symbol->result_type->size != 4 ||
-        (proc->symbol->result_type->form != CSGInt && proc->symbol->result_type->form != CSGLong))
+    if (!proc || b->entry || b->prototype || !ResultTypeFits(proc->symbol->result_type))
         return false;
-    for (Node p = proc->symbol->dsc; p && p->symbol->parameter && p->block == b; p = p->next) {
+    leaf->proc = proc;
+    Type result = proc->symbol->result_type;
+    leaf->value = result && result->form != CSGVoid;
+    for (Node p = proc->symbol->dsc; p && p->symbol && p->symbol->parameter && p->block == b;
+         p = p->next) {
         if (!p->type || p->type->size > 4 || p->type->form == CSGArray ||
             p->type->form == CSGStruct)
             return false;
         leaf->formals.push_back(p);
     }
-    Node i = b->first;
-    for (; i && i->op != zukEarlyRet; i = i->next) {
-        if (i->deleted) continue;
-        if (!AllowedOp(i->op) || (int)leaf->body.size() >= kMaxBody) return false;
-        if (OpOperands(i->op) >= 1 && !OperandFits(*leaf, i->x, leaf->body)) return false;
-        if (OpOperands(i->op) >= 2 && !OperandFits(*leaf, i->y, leaf->body)) return false;
-        // Stores only through an address the body computed: a global's.
-        if (i->op == zukStore && (!i->y || i->y->mode != CSGInstr)) return false;
-        leaf->body.push_back(i);
-    }
-    if (!i || !i->x || !OperandFits(*leaf, i->x, leaf->body)) return false;
-    leaf->result = i->x;
-    Node rest = i->next;
-    while (rest && rest->deleted) rest = rest->next;
-    return rest && rest->op == zukRet && !rest->next;
+    return Reader(leaf).Read(b);
 }
 
-// The caller's node for callee operand o.
-Node Mapped(const Leaf &leaf, Node o, const std::unordered_map<Node, Node> &copies,
-            const std::vector<Node> &args) {
-    if (!o) return nullptr;
-    if (o->mode == CSGInstr) return copies.at(o);
-    int k = FormalIndex(leaf, o);
-    return k >= 0 ? args[k] : o;
+// A conditional branch on swapped operands, and the one taken exactly when
+// it is not.
+int Mirrored(int op) {
+    switch (op) {
+    case zukBlt: return zukBgt;
+    case zukBle: return zukBge;
+    case zukBgt: return zukBlt;
+    case zukBge: return zukBle;
+    default: return op;  // beq, bneq
+    }
 }
 
-// Replaces the call `call` (the last instruction of its block, after its
-// run of parameters) by a copy of leaf's body.
-void InlineCall(Node call, const Leaf &leaf) {
-    std::vector<Node> params;
-    for (Node p = call->prev; p && p->op == zukParam; p = p->prev)
-        if (!p->deleted) params.insert(params.begin(), p);
-    if (params.size() != leaf.formals.size()) return;
-    std::vector<Node> args;
-    for (Node p : params) {
-        // An aggregate argument is passed by its address: not a value here.
-        if (!p->x || (p->x->mode == CSGVar && p->x->master == p->x && p->x->type &&
-                      (p->x->type->form == CSGArray || p->x->type->form == CSGStruct)))
-            return;
-        args.push_back(p->x);
+int Negated(int op) {
+    switch (op) {
+    case zukBeq: return zukBneq;
+    case zukBneq: return zukBeq;
+    case zukBlt: return zukBge;
+    case zukBge: return zukBlt;
+    case zukBle: return zukBgt;
+    default: return zukBle;  // bgt
     }
-    Block b = call->block;
-    for (Node p : params) {
-        UnlinkInstruction(p);
-        p->deleted = 1;
+}
+
+// Whether branch op on the constants a and b is taken.
+bool Taken(int op, int a, int b) {
+    switch (op) {
+    case zukBeq: return a == b;
+    case zukBneq: return a != b;
+    case zukBlt: return a < b;
+    case zukBle: return a <= b;
+    case zukBgt: return a > b;
+    default: return a >= b;
     }
-    UnlinkInstruction(call);
-    call->deleted = 1;
-    std::unordered_map<Node, Node> copies;
-    for (Node i : leaf.body) {
+}
+
+bool IsConst(Node n) { return n && n->mode == CSGConst; }
+
+// Callee nodes -> the caller's, along one path.
+using Map = std::unordered_map<Node, Node>;
+
+// Writes the copies of one call.
+class Copier {
+  public:
+    Copier(const Leaf &leaf, Node call, std::vector<Node> args)
+        : leaf_(leaf), call_(call), args_(std::move(args)), tail_(call->block) {}
+
+    // Copies piece p from the end of block b on; new blocks go after the
+    // last one made.  Sets *exit to the block the copy leaves from and
+    // returns the result.
+    Node Emit(int p, Block b, Block *exit, Map map) {
+        const Piece &piece = leaf_.pieces[p];
+        Steps(piece, b, map);
+        if (!piece.test) {
+            *exit = b;
+            return Value(piece.result, map);
+        }
+        Node x = Value(piece.test->x, map), y = Value(piece.test->y, map);
+        int op = piece.test->op;
+        if (IsConst(x) && IsConst(y))
+            return Emit(Taken(op, x->val, y->val) ? piece.taken : piece.fall, b, exit, map);
+        if (IsConst(x)) {  // the back end wants a constant second
+            std::swap(x, y);
+            op = Mirrored(op);
+        }
+        int fall = piece.fall, taken = piece.taken;
+        if (Empty(fall) && !Empty(taken)) {
+            op = Negated(op);
+            std::swap(fall, taken);
+        }
+        Node test = Copy(piece.test, b, x, y);
+        test->op = static_cast<signed char>(op);
+
+        Block then_block = NewBlock(blockThen, b);
+        b->fail = then_block;
+        Block then_exit;
+        Node then_value = Emit(fall, then_block, &then_exit, map);
+        Block else_block = nullptr, else_exit = nullptr;
+        Node else_value;
+        if (Empty(taken)) {
+            Steps(leaf_.pieces[taken], nullptr, map);
+            else_value = Value(leaf_.pieces[taken].result, map);
+        } else {
+            else_block = NewBlock(blockElse, b);
+            else_value = Emit(taken, else_block, &else_exit, map);
+        }
+        Block join = NewBlock(blockIfJoin, b);
+        b->branch = else_block ? else_block : join;
+        test->jump_target = b->branch;
+        then_exit->branch = join;
+        if (then_exit->link != join)
+            InsertInstruction(then_exit, End, zukBr, CSGMakeJumpNode(&globscope, join), nullptr);
+        if (else_exit) else_exit->branch = join;  // the next block
+        *exit = join;
+        if (!leaf_.value || then_value == else_value) return then_value;
+        return Phi(join, then_value, else_value);
+    }
+
+  private:
+    // A piece whose instructions are all moves and phis: nothing to copy.
+    bool Empty(int p) const {
+        const Piece &piece = leaf_.pieces[p];
+        if (piece.test) return false;
+        for (const Step &s : piece.steps)
+            if (s.instr->op != zukMove && s.instr->op != zukPhi) return false;
+        return true;
+    }
+
+    Node Value(Node o, const Map &map) const {
+        if (!o) return nullptr;
+        auto found = map.find(o);
+        if (found != map.end()) return found->second;
+        int k = FormalIndex(leaf_, o);
+        return k >= 0 ? args_[k] : o;
+    }
+
+    // The steps of a piece at the end of b (null: only moves and phis).
+    void Steps(const Piece &piece, Block b, Map &map) {
+        for (const Step &s : piece.steps) {
+            Node i = s.instr;
+            if (i->op == zukPhi) {
+                Node cell = i->y;
+                for (int k = 0; k < s.cell; k++) cell = cell->next;
+                map[i->x] = Value(cell->x, map);
+            } else if (i->op == zukMove) {
+                map[i->y] = Value(i->x, map);
+            } else {
+                Node x = Value(i->x, map), y = Value(i->y, map);
+                int folded;
+                if (IsConst(x) && IsConst(y) && FoldOp(i->op, x->val, y->val, &folded))
+                    map[i] = CSGMakeConstNode(&globscope, CSGlongType, folded);
+                else
+                    map[i] = Copy(i, b, x, y);
+            }
+        }
+    }
+
+    // A copy of callee instruction i at the end of b, on x and y.
+    Node Copy(Node i, Block b, Node x, Node y) {
         Node n = ArenaNew<NodeDesc>("Improbably, we are out of memory");
         *n = *i;
         n->next = n->prev = nullptr;
-        n->x = Mapped(leaf, i->x, copies, args);
-        n->y = Mapped(leaf, i->y, copies, args);
+        n->x = x;
+        n->y = y;
         if (n->x) n->xtype = n->x->mode;
         if (n->y) n->ytype = n->y->mode;
         n->block = b;
-        n->lev = call->lev;
-        n->src_line = call->src_line;
+        n->lev = call_->lev;
+        n->src_line = call_->src_line;
         n->use = n->xLastUse = n->yLastUse = nullptr;
         n->current = n->op_list = nullptr;
         n->symbol = nullptr;
@@ -154,29 +410,135 @@ void InlineCall(Node call, const Leaf &leaf) {
         n->ind = -1;
         LinkInstruction(b, End, n);
         zukNoteUses(n);
-        copies[i] = n;
+        return n;
     }
-    zukReplaceNode(Mapped(leaf, leaf.result, copies, args), call);
+
+    // A block of the copy after the last one made, dominated by rdom.
+    Block NewBlock(int kind, Block rdom) {
+        Block b = InsertBlock(&tail_, kind, call_->block->level);
+        tail_ = b;
+        b->rdom = rdom;
+        b->next = rdom->dsc;  // children stand in reverse layout order
+        rdom->dsc = b;
+        return b;
+    }
+
+    // The phi at the start of join merging the arms' results.
+    Node Phi(Block join, Node then_value, Node else_value) {
+        Node cell0 = ArenaNew<NodeDesc>("Improbably, we are out of memory");
+        Node cell1 = ArenaNew<NodeDesc>("Improbably, we are out of memory");
+        cell0->mode = CSGPhi;
+        cell0->x = then_value;
+        cell0->xtype = then_value->mode;
+        cell0->next = cell1;
+        cell1->x = else_value;
+        cell1->xtype = else_value->mode;
+        Node version = AddToList(&leaf_.result_var->symbol->var_list, nullptr);
+        version->master = leaf_.result_var;
+        version->mode = CSGVar;
+        Node phi = InsertInstruction(join, Before, zukPhi, version, cell0);
+        phi->xtype = phi->ytype = CSGPhi;
+        phi->lev = call_->lev;
+        phi->src_line = call_->src_line;
+        version->current = phi;
+        return version;
+    }
+
+    const Leaf &leaf_;
+    Node call_;
+    std::vector<Node> args_;
+    Block tail_;  // the last block of the copy so far, in layout
+};
+
+// Replaces the call `call` (the last instruction of its block, after its
+// run of parameters) by a copy of leaf's body.  Returns false, changing
+// nothing, when the call does not fit.
+bool InlineCall(Node call, const Leaf &leaf, bool straight_only) {
+    if (straight_only && leaf.pieces.size() > 1) return false;
+    std::vector<Node> params;
+    for (Node p = call->prev; p && p->op == zukParam; p = p->prev)
+        if (!p->deleted) params.insert(params.begin(), p);
+    if (params.size() != leaf.formals.size()) return false;
+    std::vector<Node> args;
+    for (Node p : params) {
+        // An aggregate argument is passed by its address: not a value here.
+        if (!p->x || (p->x->mode == CSGVar && p->x->master == p->x && p->x->type &&
+                      (p->x->type->form == CSGArray || p->x->type->form == CSGStruct)))
+            return false;
+        args.push_back(p->x);
+    }
+    Block b = call->block;
+    Block after = b->fail;  // the block that followed the call
+    for (Node p : params) {
+        UnlinkInstruction(p);
+        p->deleted = 1;
+    }
+    UnlinkInstruction(call);
+    call->deleted = 1;
+    // What the calling block dominated is reached through the copy's exit.
+    Block dominated = b->dsc;
+    b->dsc = nullptr;
+    Block exit;
+    Node result = Copier(leaf, call, std::move(args)).Emit(0, b, &exit, Map());
+    if (exit != b) {
+        exit->fail = exit->branch = after;
+        for (Block d = dominated; d; d = d->next) d->rdom = exit;
+        exit->dsc = dominated;
+    } else {
+        b->dsc = dominated;
+    }
+    if (result) zukReplaceNode(result, call);
+    return true;
+}
+
+// The blocks of loop conditions: each head and the blocks after the calls
+// in its condition, up to the block with the loop's test.
+std::unordered_set<Block> ConditionBlocks(Block root) {
+    std::unordered_set<Block> cond;
+    for (Block b = root; b; b = b->link) {
+        if (b->kind != blockWhileHead) continue;
+        for (Block c = b; c && c->fail == c->branch; c = c->fail) cond.insert(c);
+        cond.insert(b);
+    }
+    return cond;
+}
+
+// The master variable of the phi versions that carry leaf's result.
+Node ResultVariable(Node proc) {
+    Node v = ArenaNew<NodeDesc>("Improbably, we are out of memory");
+    v->mode = CSGVar;
+    v->master = v;
+    v->type = proc->symbol->result_type;
+    v->reg = v->ind = -1;
+    v->name = proc->name;  // the listings show the callee's name
+    SymbolOf(v);
+    return v;
 }
 
 }  // namespace
 
 void zukInlineSmallLeaves(Block root) {
-    std::unordered_map<Node, Leaf> leaves;  // by the callee's name node
-    for (Block b = root; b; b = b->link) {
-        if (b->kind != blockProc || !b->vars) continue;
-        Leaf leaf;
-        if (ReadLeaf(b, &leaf)) leaves[b->vars] = std::move(leaf);
-    }
-    if (leaves.empty()) return;
+    std::unordered_set<Block> conditions = ConditionBlocks(root);
     // Calls name the callee through a jump node of the same name.
-    std::unordered_map<std::string, const Leaf *> by_name;
-    for (auto &[proc, leaf] : leaves) by_name[proc->name] = &leaf;
+    std::unordered_map<std::string, Leaf> leaves;
     zukForgetUses();
-    for (Block b = root; b; b = b->link) {
-        Node last = b->last;
-        if (!last || last->op != zukBsr || last->deleted || !last->x) continue;
-        auto found = by_name.find(last->x->name);
-        if (found != by_name.end()) InlineCall(last, *found->second);
+    for (Block entry = root; entry;) {
+        Block end = entry->link;
+        while (end && end->kind != blockProc) end = end->link;
+        for (Block b = entry; b != end; b = b->link) {
+            Node last = b->last;
+            if (!last || last->op != zukBsr || last->deleted || !last->x) continue;
+            auto found = leaves.find(last->x->name);
+            if (found != leaves.end())
+                InlineCall(last, found->second, conditions.count(b) > 0);
+        }
+        if (entry->kind == blockProc && entry->vars) {
+            Leaf leaf;
+            if (ReadLeaf(entry, &leaf)) {
+                leaf.result_var = ResultVariable(entry->vars);
+                leaves[entry->vars->name] = std::move(leaf);
+            }
+        }
+        entry = end;
     }
 }
