@@ -1171,10 +1171,10 @@ TEST(Backend, FramesAndCopiesAtO3) {
 
 namespace {
 
-// Which calls -O3 replaces by the callee's body: small straight-line leaves
-// only.  Whether the copies compute the same is for the end-to-end
-// programs (inline_leaves.c).
-TEST(Backend, InliningTakesSmallStraightLineLeavesOnlyAtO3) {
+// Which calls -O3 replaces by the callee's body: small leaves without
+// loops, straight-line or branching.  Whether the copies compute the same
+// is for the end-to-end programs (inline_leaves.c, inline_branches.c).
+TEST(Backend, InliningTakesSmallLeavesWithoutLoopsOnlyAtO3) {
     const std::string source =
         "long g;\n"
         "long t[4];\n"
@@ -1182,15 +1182,27 @@ TEST(Backend, InliningTakesSmallStraightLineLeavesOnlyAtO3) {
         "long setg(long a) { g = a; return a + 1; }\n"
         "long cplus(char c) { return c + 1; }\n"
         "long five() { return 5; }\n"
+        "long twice(long a) { a = a * 2; return a; }\n"
+        "char low(long a) { return a; }\n"
+        "long maxb(long a, long b) { if (a > b) { return a; } return b; }\n"
+        "long clamp(long a) { if (a < 0) { return 0; } if (a > 99) { return 99; } return a; }\n"
+        "long absg(long a) { if (a < 0) { a = 0 - a; } else { g = g + 1; } return a * 3; }\n"
         "long fib(long n) { if (n < 2) { return n; } return fib(n - 1) + fib(n - 2); }\n"
         "long sum(long n) { long s; s = 0; while (n > 0) { s = s + n; n = n - 1; } return s; }\n"
         "long local(long a) { long k[2]; k[0] = a; k[1] = a; return k[0] + k[1]; }\n"
-        "long twice(long a) { a = a * 2; return a; }\n"
-        "char low(long a) { return a; }\n"
-        "long big(long a) { return ((((((((a + 1) * 3) - 5) + 7) * 9) - 11) * 13) + 15) * 17; }\n"
+        "long big(long a) { return (((((((((((((a + 1) * 3) - 5) + 7) * 9) - 11) * 13) + 15) * 17)\n"
+        "  - 19) * 23) + 29) * 31) - 37; }\n"
         "long out(long a) { WriteLong(a); return a; }\n"
-        "int main() { WriteLong(add3(setg(1), cplus(five())) + fib(3) + sum(3) + local(1)\n"
-        "  + twice(2) + low(300) + big(1) + out(1)); return 0; }\n";
+        "long wide(long a) { if (a < 1) { return 1; } if (a < 2) { return 2; }\n"
+        "  if (a < 3) { return 3; } if (a < 4) { return 4; } return 5; }\n"
+        "long tiny(long a) { return a + 2; }\n"
+        "long inwhile(long a) { if (a > 3) { return 1; } return 0; }\n"
+        "int main() { long i; i = 0;\n"
+        "  while (inwhile(i) < 1) { i = i + tiny(i); }\n"
+        "  while (tiny(i) < 9) { i = i + 1; }\n"
+        "  WriteLong(add3(setg(1), cplus(five())) + fib(3) + sum(3) + local(1)\n"
+        "  + twice(2) + low(300) + big(1) + out(1) + maxb(i, 3) + clamp(i) + absg(i)\n"
+        "  + wide(i)); return 0; }\n";
     TempDir dir;
     dir.write("f.c", source);
     for (const char *level : {"-O2", "-O3"}) {
@@ -1199,14 +1211,20 @@ TEST(Backend, InliningTakesSmallStraightLineLeavesOnlyAtO3) {
         ASSERT_EQ(system(cmd.c_str()), 0) << dir.read("log");
         std::string s = dir.read("f.s");
         bool o3 = std::string(level) == "-O3";
-        for (const char *leaf : {"add3", "setg", "cplus", "five"})
+        for (const char *leaf : {"add3", "setg", "cplus", "five", "twice", "low", "maxb",
+                                 "clamp", "absg"})
             EXPECT_EQ(Count(s, "\tbl\t" + std::string(leaf) + "\n"), o3 ? 0u : 1u) << level << " " << leaf;
-        // Branches, loops, frames, assigned formals, a narrow result, a long
-        // body, a call inside: still called.
-        for (const char *kept : {"fib", "sum", "local", "twice", "low", "big", "out"})
+        // Recursion, a loop, a frame, a long body, a call inside, too many
+        // returns: still called.
+        for (const char *kept : {"fib", "sum", "local", "big", "out", "wide"})
             EXPECT_GE(Count(s, "\tbl\t" + std::string(kept) + "\n"), 1u) << level << " " << kept;
+        // In a loop's condition only a straight-line body is copied: the
+        // condition's blocks must end in the loop's one test.
+        EXPECT_EQ(Count(s, "\tbl\tinwhile\n"), 1u) << level;
+        EXPECT_EQ(Count(s, "\tbl\ttiny\n"), o3 ? 0u : 2u) << level;
         // The procedures themselves stay, for calls from elsewhere.
         EXPECT_TRUE(Contains(s, "\nadd3:\n")) << level;
+        EXPECT_TRUE(Contains(s, "\nmaxb:\n")) << level;
     }
 }
 
