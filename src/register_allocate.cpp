@@ -25,25 +25,34 @@
 // Sets of value numbers and the interference matrix
 // ---------------------------------------------------------------------
 
-int liveset_dense_rows = 32 * 1024;  // 128 MB of bits at most
+int liveset_dense_rows = 4096;  // 2 MB of bits at most
 long long liveset_memory_limit = 1LL << 30;
 bool liveness_reuse_walks = true;  // nothing is walked twice now
 void (*liveness_hook)(Block, Block, liveset_type *, int, const Node *);
 long long liveness_work_limit = 1LL << 33;
 
-// The sparse form of the matrix.  Each row is a list of neighbours: the
-// first `sorted` entries sorted and distinct, the rest appended since, so
-// that adding a link is an append; the list is sorted and its repeats
-// dropped whenever it fills its storage.  A row whose list would take
-// more words than a bit row switches to one (`bits`, words in `v`).  So a
-// row costs about the lesser of its neighbours and n bits.
+// The sparse form of the matrix, for procedures too large for n * n bits.
+// Each link is kept once, in the row of the lower of its two numbers:
+// colouring only ever asks for the neighbours above a number (see
+// colour_sparse), and that halves the storage.  A row is a list that a
+// link is appended to without looking, repeats and all; when the list
+// fills its storage its repeats are dropped by one pass that marks what
+// it has seen (one mark per number, shared by all rows), and the storage
+// doubles when the list is still more than half full.  So a link costs
+// the same few steps however often the walk repeats it, where sorting the
+// list, or dropping repeats into a list left nearly full, made crowded
+// rows cost the square of their length.  A row whose list would take more
+// words than a bit row switches to one (`bits`, words in `v`).  So a row
+// costs about the lesser of its neighbours and n bits.
 struct liveset_rows {
     struct Row {
         std::vector<int> v;
-        int sorted = 0;
         bool bits = false;
+        bool sorted = true;  // the list sorted and distinct, for lookups
     };
     std::vector<Row> rows;
+    std::vector<unsigned> seen;  // per number: the last pass that met it
+    unsigned pass = 0;
     long long bytes = 0;  // storage held by the rows and their lists
 };
 
@@ -91,20 +100,32 @@ void reserve_list(liveset_rows *s, std::vector<int> &v, size_t cap) {
                   static_cast<long long>(sizeof(int)));
 }
 
-void compact_row(SparseRow &r) {
-    if (r.bits || r.sorted == static_cast<int>(r.v.size())) return;
-    auto mid = r.v.begin() + r.sorted;
-    std::sort(mid, r.v.end());
-    std::inplace_merge(r.v.begin(), mid, r.v.end());
-    r.v.erase(std::unique(r.v.begin(), r.v.end()), r.v.end());
-    r.sorted = static_cast<int>(r.v.size());
+// Drops the repeats from a row's list, keeping the first of each.
+void drop_repeats(liveset_rows *s, SparseRow &r) {
+    if (r.bits || r.sorted) return;
+    if (s->seen.size() < s->rows.size()) {
+        charge(s, static_cast<long long>(s->rows.size() - s->seen.size()) *
+                      static_cast<long long>(sizeof(unsigned)));
+        s->seen.resize(s->rows.size(), 0);
+    }
+    if (++s->pass == 0) {  // the marks wrapped round: forget them all
+        std::fill(s->seen.begin(), s->seen.end(), 0u);
+        s->pass = 1;
+    }
+    size_t kept = 0;
+    for (int x : r.v)
+        if (s->seen[x] != s->pass) {
+            s->seen[x] = s->pass;
+            r.v[kept++] = x;
+        }
+    r.v.resize(kept);
 }
 
 // Adds j to row r of a matrix with `words` words per row (j below 32 *
 // words).
 void row_add(liveset_rows *s, SparseRow &r, int j, int words) {
     if (!r.bits && r.v.size() == r.v.capacity()) {
-        compact_row(r);
+        drop_repeats(s, r);
         if (r.v.size() > static_cast<size_t>(words)) {
             std::vector<int> b;
             reserve_list(s, b, words);
@@ -115,8 +136,7 @@ void row_add(liveset_rows *s, SparseRow &r, int j, int words) {
             charge(s, -static_cast<long long>(r.v.capacity() * sizeof(int)));
             r.v.swap(b);
             r.bits = true;
-            r.sorted = 0;
-        } else if (r.v.size() == r.v.capacity()) {
+        } else if (2 * r.v.size() >= r.v.capacity()) {
             reserve_list(s, r.v, r.v.capacity() < 4 ? 8 : 2 * r.v.capacity());
         }
     }
@@ -130,10 +150,11 @@ void row_add(liveset_rows *s, SparseRow &r, int j, int words) {
             static_cast<int>(static_cast<unsigned>(r.v[j / 32]) | 1u << (j % 32));
         return;
     }
+    r.sorted = r.sorted && (r.v.empty() || r.v.back() < j);
     r.v.push_back(j);
 }
 
-// Calls f(j) for every neighbour j of a compacted row, in increasing order.
+// Calls f(j) for every neighbour j in a row, repeats included.
 template <class F>
 void row_each(const SparseRow &r, F f) {
     if (!r.bits) {
@@ -186,10 +207,6 @@ void give_block(int *b, size_t ints) {
     spare_ints = ints;
 }
 
-// Matrices made so far, also by growth: a pairing remembered for one
-// matrix (pair_all_live) never counts for another.
-unsigned long long matrices_made;
-
 // A matrix with `words` words per row and 32 * words rows.  As bits, all
 // rows are in one zero-filled block (untouched pages cost nothing until
 // written); above the dense size, empty neighbour lists.
@@ -197,7 +214,6 @@ liveset_type *make_matrix(int words, int old_words, const char *msg) {
     liveset_type *m =
         static_cast<liveset_type *>(calloc(1, sizeof(liveset_type)));
     if (!m) zukError(msg);
-    matrices_made++;
     size_t rows = 32 * static_cast<size_t>(words);
     m->length32 = words;
     if (!dense_size(words)) {
@@ -222,13 +238,16 @@ liveset_type *make_matrix(int words, int old_words, const char *msg) {
     return m;
 }
 
-// Sets bit `link` in row `node`, in either form.
-void set_link(liveset_type *m, int node, int link) {
+// Records that a and b interfere, in either form: one entry in the row
+// of the lower number as lists, both bits as a bit matrix.
+void link_pair(liveset_type *m, int a, int b) {
     if (m->sparse) {
-        row_add(m->sparse, m->sparse->rows[node], link, m->length32);
+        int lo = a < b ? a : b, hi = a < b ? b : a;
+        row_add(m->sparse, m->sparse->rows[lo], hi, m->length32);
         return;
     }
-    or_word(&m->liveset[node], link / 32, 1u << (link % 32));
+    or_word(&m->liveset[a], b / 32, 1u << (b % 32));
+    or_word(&m->liveset[b], a / 32, 1u << (a % 32));
 }
 
 // Growth is geometric so that numbering n values one by one costs
@@ -262,8 +281,7 @@ void grow_matrix(liveset_type **liveset, int new_size) {
         // links) and only gains empty rows.
         m = static_cast<liveset_type *>(calloc(1, sizeof(liveset_type)));
         if (!m) zukError("Error making huge array!");
-        matrices_made++;
-        m->length32 = new_size;
+            m->length32 = new_size;
         if (old->sparse) {
             m->sparse = old->sparse;
             old->sparse = nullptr;
@@ -271,10 +289,11 @@ void grow_matrix(liveset_type **liveset, int new_size) {
             m->sparse = new liveset_rows;
             resize_rows(m->sparse, 32 * static_cast<size_t>(old_len));
             for (int x = 0; x < 32 * old_len; x++)
-                for (int w = 0; w < old_len; w++) {
+                for (int w = x / 32; w < old_len; w++) {
                     unsigned bits = word_of(&old->liveset[x], w);
+                    if (w == x / 32) bits &= ~((1u << (x % 32)) - 1u);
                     while (bits) {
-                        set_link(m, x, 32 * w + __builtin_ctz(bits));
+                        link_pair(m, x, 32 * w + __builtin_ctz(bits));
                         bits &= bits - 1;
                     }
                 }
@@ -348,8 +367,7 @@ void add_liveset_link(liveset_type **liveset, set_type **set, int node,
             grow_matrix(liveset, grown_size((*liveset)->length32, need));
         zukPrint(zukTrace, "%i %i > \n", wl, wn);
     }
-    set_link(*liveset, node, link);
-    if (link != node) set_link(*liveset, link, node);
+    link_pair(*liveset, node, link);
 }
 
 bool liveset_linked(liveset_type *liveset, int a, int b) {
@@ -358,11 +376,17 @@ bool liveset_linked(liveset_type *liveset, int a, int b) {
         set_type *row = &liveset->liveset[a];
         return b / 32 < row->length32 && ((word_of(row, b / 32) >> (b % 32)) & 1u);
     }
+    if (b >= 32 * liveset->length32) return false;
+    if (a > b) std::swap(a, b);
     SparseRow &r = liveset->sparse->rows[a];
-    compact_row(r);
     if (r.bits)
         return static_cast<size_t>(b / 32) < r.v.size() &&
                ((static_cast<unsigned>(r.v[b / 32]) >> (b % 32)) & 1u);
+    if (!r.sorted) {  // sorted once for the lookups that follow
+        std::sort(r.v.begin(), r.v.end());
+        r.v.erase(std::unique(r.v.begin(), r.v.end()), r.v.end());
+        r.sorted = true;
+    }
     return std::binary_search(r.v.begin(), r.v.end(), b);
 }
 
@@ -457,6 +481,14 @@ void count_work(long long units) {
 // on a node by an earlier procedure are never mistaken for this one's.
 std::vector<Node> numbered;
 
+// For each number, the last pairing of live values (pair_all_live) that
+// took it in, 0 for none.  Links are never taken away, so two numbers
+// with the same pairing are linked already: the pairings and the links of
+// a definition skip them, which leaves each link to be made about once
+// instead of again at every region the two values are live across.
+std::vector<unsigned> paired_in;
+unsigned pairings;
+
 bool is_value(Node o) {
     return o && (o->mode == CSGInstr || (o->master && o->master->mode == CSGVar));
 }
@@ -471,6 +503,8 @@ int give_number(Node o, int *u) {
     o->ind = n;
     if (numbered.size() <= static_cast<size_t>(n)) numbered.resize(n + 1);
     numbered[n] = o;
+    if (paired_in.size() <= static_cast<size_t>(n)) paired_in.resize(n + 1, 0);
+    paired_in[n] = 0;
     return n;
 }
 
@@ -490,6 +524,12 @@ struct LiveWords {
         bits[w / 32] |= 1u << (w % 32);
     }
 };
+
+// Whether i and k were both taken in by the same pairing, so linked.
+bool together(int i, int k) {
+    unsigned p = paired_in[i];
+    return p != 0 && p == paired_in[k];
+}
 
 // link_all_live(matrix, live, i, m) through the word summary: the same
 // warnings and the same links in the same order.
@@ -529,9 +569,10 @@ void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
                 continue;
             }
             while (bits) {
-                int b = __builtin_ctz(bits);
+                int k = 32 * w + __builtin_ctz(bits);
                 bits &= bits - 1;
-                add_liveset_link(matrix, live, i, 32 * w + b);
+                if (together(i, k)) continue;
+                add_liveset_link(matrix, live, i, k);
             }
         }
     }
@@ -569,43 +610,39 @@ std::vector<int> members_below(const set_type *s, int m) {
 }
 
 // Every two values live at the entry of a region interfere, each also
-// with itself: row p gets the whole live set for every member p.
+// with itself.
 void link_all_members(set_type **live, liveset_type **matrix, int count,
                       const std::vector<int> &members);
 
 void pair_all_live(set_type **live, liveset_type **matrix, int count) {
-    if (debug_level > 0) {
-        // The warnings of the membership tests beyond the set's end.
-        int len = (*live)->length32;
-        for (int p = 0; p < count; p++) {
-            if (p / 32 + 1 > len) {
-                set_member(*live, p, 7);
-                continue;
-            }
-            if (!set_member(*live, p, 7)) continue;
+    int len = (*live)->length32;
+    if (debug_level > 0 && 32 * len < count) {
+        // The warnings of the membership tests beyond the set's end, in
+        // the order of a test of every p below the count: a member p warns
+        // for every q beyond the set, each p beyond it once.
+        size_t members = members_below(*live, count).size();
+        for (size_t p = 0; p < members; p++)
             for (int q = 32 * len; q < count; q++) set_member(*live, q, 8);
-        }
+        for (int p = 32 * len; p < count; p++) set_member(*live, p, 7);
     }
     int words = (count + 31) / 32;
-    if (words > (*live)->length32) words = (*live)->length32;
+    if (words > len) words = len;
     std::vector<int> members = members_below(*live, count);
     long long m = static_cast<long long>(members.size());
     count_work(words + m * ((*matrix)->sparse ? m : words));
-    // Links are never taken away: members that are all among the last
-    // pairing's, in the same matrix, are linked already.  Nested regions
-    // that keep the same values live would otherwise pair them again at
-    // every level, a square of the live values each time.
-    static std::vector<int> paired;  // sorted, as members_below gives them
-    static liveset_type *paired_matrix;
-    static unsigned long long paired_serial;
-    if (*matrix == paired_matrix && paired_serial == matrices_made &&
-        std::includes(paired.begin(), paired.end(), members.begin(),
-                      members.end()))
-        return;
+    // Members all taken in by one earlier pairing are linked already.
+    // Nested regions that keep the same values live would otherwise pair
+    // them again at every level, a square of the live values each time.
+    bool all_paired = m > 0 && paired_in[members[0]] != 0;
+    for (int p : members)
+        all_paired = all_paired && paired_in[p] == paired_in[members[0]];
+    if (all_paired) return;
     link_all_members(live, matrix, count, members);
-    paired.swap(members);
-    paired_matrix = *matrix;
-    paired_serial = matrices_made;
+    if (++pairings == 0) {  // wrapped round: forget the earlier pairings
+        std::fill(paired_in.begin(), paired_in.end(), 0u);
+        pairings = 1;
+    }
+    for (int p : members) paired_in[p] = pairings;
 }
 
 // pair_all_live's links: every member with every member, itself included.
@@ -614,11 +651,29 @@ void link_all_members(set_type **live, liveset_type **matrix, int count,
     int words = (count + 31) / 32;
     if (words > (*live)->length32) words = (*live)->length32;
     if ((*matrix)->sparse) {
-        // The same links, as lists: each member's row gets every member.
-        for (int p : members) add_liveset_link(matrix, live, p, p);
-        for (int p : members)
-            for (int q : members)
-                if (q != p) set_link(*matrix, p, q);
+        // Members that came in with the same earlier pairing are linked
+        // already, so members are taken in groups of one earlier pairing:
+        // links only across groups, and within the group of members never
+        // paired.  Between two pairings of a walk the live values change
+        // little, so this is about the links that are new.
+        std::vector<std::pair<unsigned, int>> by_pairing;
+        for (int p : members) by_pairing.push_back({paired_in[p], p});
+        std::sort(by_pairing.begin(), by_pairing.end());
+        size_t n = by_pairing.size();
+        for (size_t g = 0; g < n;) {
+            size_t end = g;
+            while (end < n && by_pairing[end].first == by_pairing[g].first)
+                end++;
+            for (size_t x = g; x < end; x++) {
+                int p = by_pairing[x].second;
+                if (by_pairing[g].first == 0)  // p itself among them
+                    for (size_t y = x; y < end; y++)
+                        link_pair(*matrix, p, by_pairing[y].second);
+                for (size_t y = end; y < n; y++)
+                    link_pair(*matrix, p, by_pairing[y].second);
+            }
+            g = end;
+        }
         return;
     }
     // Only the words of the live set that hold members change a row: a
@@ -838,7 +893,11 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
 void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
                                  set_type **current_set,
                                  liveset_type **liveset, int *max) {
-    if (allocator_depth == 0 && *max == 0) numbered.clear();
+    if (allocator_depth == 0) {
+        if (*max == 0) numbered.clear();
+        // A new walk may bring a new matrix: no pairing counts for it.
+        std::fill(paired_in.begin(), paired_in.end(), 0u);
+    }
     allocator_depth++;
 
     Block b = end_block;
@@ -917,38 +976,26 @@ int smallest_free_colour(const std::vector<int> &neighbours, int *reg_num,
     return c;
 }
 
-// The same colouring over neighbour lists.
+// The same colouring over rows that hold only the neighbours above their
+// number, which is all it needs: a neighbour j below i has i above it, so
+// j has a link when it is met and is removed before i.  So i has a link
+// left exactly when its row is not empty, the order of removal is simply
+// increasing number over those rows, and i's colour is chosen among the
+// neighbours above it.
 void colour_sparse(liveset_type *m, int *reg_num, int num_sets) {
-    std::vector<SparseRow> &rows = m->sparse->rows;
-    int n = num_sets < static_cast<int>(rows.size())
+    liveset_rows *s = m->sparse;
+    int n = num_sets < static_cast<int>(s->rows.size())
                 ? num_sets
-                : static_cast<int>(rows.size());
-    std::vector<char> removed(n > 0 ? n : 1, 0);
-    auto gone = [&](int j, int i) { return j < i && removed[j]; };
-    std::vector<int> order;
-    for (int i = 0; i < n; i++) {
-        SparseRow &r = rows[i];
-        compact_row(r);
-        bool linked = false;
-        if (!r.bits) {
-            for (size_t x = 0; x < r.v.size() && !linked; x++)
-                linked = !gone(r.v[x], i);
-        } else {
-            row_each(r, [&](int j) { linked = linked || !gone(j, i); });
-        }
-        if (linked) {
-            removed[i] = 1;
-            order.push_back(i);
-        }
-    }
+                : static_cast<int>(s->rows.size());
     std::vector<int> neighbours;
     std::vector<char> taken;
-    for (size_t k = order.size(); k-- > 0;) {
-        int i = order[k];
-        if (reg_num[i] != -1) continue;
+    for (int i = n; i-- > 0;) {
+        SparseRow &r = s->rows[i];
+        if (r.v.empty() || reg_num[i] != -1) continue;
+        drop_repeats(s, r);
         neighbours.clear();
-        row_each(rows[i], [&](int j) {
-            if (j < num_sets && !gone(j, i)) neighbours.push_back(j);
+        row_each(r, [&](int j) {
+            if (j < num_sets) neighbours.push_back(j);
         });
         reg_num[i] = smallest_free_colour(neighbours, reg_num, taken);
     }
