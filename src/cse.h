@@ -4,7 +4,7 @@
 #include "globals.h"
 
 struct anchor_type {
-    Node anchor[33];  // chain heads indexed by opcode, zukNop .. zukPhi
+    Node anchor[zukPhi + 1];  // chain heads indexed by opcode, zukNop .. zukPhi
 };
 
 void zukEliminateCommonSubexpressions(anchor_type anchor, Block root);

@@ -49,5 +49,5 @@ enum {
     zukLshift, zukRshift, zukAnd, zukOr, zukXor, zukNot, zukBoolnot, zukLoad,
     zukStore, zukMove, zukParam, zukBeq, zukBneq, zukBlt, zukBle, zukBgt,
     zukBge, zukBsr, zukBr, zukRet, zukEarlyRet, zukRead, zukWrite, zukWrl,
-    zukPhi, zukHCF
+    zukCount, zukBdnz, zukPhi, zukHCF
 };

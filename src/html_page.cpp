@@ -155,7 +155,8 @@ const char *OpName(int op) {
         "adda",  "lshift", "rshift", "and",   "or",    "xor",  "not",
         "bnot",  "load",   "store",  "move",  "param", "beq",  "bneq",
         "blt",   "ble",    "bgt",    "bge",   "bsr",   "br",   "ret",
-        "return", "read",  "write",  "wrl",   "phi",   "end"};
+        "return", "read",  "write",  "wrl",   "count", "bdnz", "phi",
+        "end"};
     static_assert(sizeof names / sizeof names[0] == zukHCF + 1);
     return op >= 0 && op <= zukHCF ? names[op] : "?";
 }

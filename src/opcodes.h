@@ -54,6 +54,12 @@ inline constexpr OpInfo kOpTable[] = {
     {zukRead, "read", 0, 0},
     {zukWrite, "write", 1, 0},
     {zukWrl, "wrl", 0, 0},
+    // Counted loops (-O3): count x, y puts the number of iterations of a
+    // loop from x to the bound y by val into the count register, and
+    // branches when it is zero; bdnz counts one down and branches when
+    // none is left.
+    {zukCount, "count", 2, kOpCondBranch},
+    {zukBdnz, "bdnz", 0, kOpCondBranch},
     {zukPhi, "phi", 0, 0},  // its operands are the cells in y
     {zukHCF, "end", 0, 0},
 };

@@ -11,6 +11,7 @@
 
 #include "backends.h"
 #include "block.h"
+#include "counted_loops.h"
 #include "cse.h"
 #include "debug.h"
 #include "ir_check.h"
@@ -97,6 +98,12 @@ void LoopInvariants(const char *) { zukMoveLoopInvariants(); }
 // address or product stepped in place of its computation.
 void InductionVariables(const char *) { zukReduceInductionVariables(); }
 
+// Requires the induction variables made (they take the counter's other
+// uses).  Adds a count instruction ending the preheader of each loop that
+// runs on ctr, with a branch to the loop's exit, and turns its test into
+// bdnz, which the back end must write below the body.
+void CountedLoops(const char *) { zukMakeCountedLoops(); }
+
 // Requires the final instruction lists before phi removal.  Sets use,
 // xLastUse and yLastUse of every instruction.
 void UseFields(const char *) { zukRecalculateUse(); }
@@ -165,6 +172,7 @@ const PipelineStage stages[] = {
     {"inlining", 3, Inlining},
     {"loop-invariant code motion", 3, LoopInvariants},
     {"induction variables", 3, InductionVariables},
+    {"counted loops", 3, CountedLoops},
     {"use fields", 0, UseFields},
     {"numbering", 0, Numbering},
     {"leaving SSA", 0, LeavingSSA},

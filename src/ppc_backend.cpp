@@ -175,6 +175,7 @@ const char *InvertedBranch(const std::string &mnemonic) {
     if (mnemonic == "blt") return "bge";
     if (mnemonic == "bge") return "blt";
     if (mnemonic == "ble") return "bgt";
+    if (mnemonic == "bdnz") return "bdz";
     return "ble";  // bgt
 }
 
@@ -771,6 +772,42 @@ void BranchO3(std::string mnemonic, Node n, Block target) {
         put("\tcmpw\t%i,13\n", xr);
     }
     ConditionalBranch(mnemonic.c_str(), target);
+}
+
+// The entry of a counted loop (count a, bound): the number of iterations
+// into ctr, computed in r12, then the branch to the exit when a itself
+// fails the loop's test.  With a and the bound constant the loop pass has
+// made sure that it runs.
+void CountedLoopEntry(Node n) {
+    int step = n->val;
+    unsigned size = step > 0 ? static_cast<unsigned>(step) : 0u - static_cast<unsigned>(step);
+    int shift = __builtin_ctz(size);
+    if (IsConst(n->x) && IsConst(n->y)) {
+        unsigned a = static_cast<unsigned>(n->x->val), b = static_cast<unsigned>(n->y->val);
+        unsigned distance = step > 0 ? b - a : a - b;
+        zukPPCLoadConst(12, static_cast<int>((distance - 1) / size + 1));
+        put("\tmtctr\t12\n");
+        return;
+    }
+    // The distance to the bound, far - near, then one iteration per step
+    // started in it.
+    Node near = step > 0 ? n->x : n->y, far = step > 0 ? n->y : n->x;
+    int count = 12;
+    if (IsConst(near) && near->val == 0 && shift == 0)
+        count = Operand(far, kFirst);
+    else if (IsConst(near) && FitsSigned16(-static_cast<long long>(near->val)))
+        put("\taddi\t12,%i,%i\n", Operand(far, kFirst), -near->val);
+    else if (IsConst(far) && FitsSigned16(far->val))
+        put("\tsubfic\t12,%i,%i\n", Operand(near, kFirst), far->val);
+    else
+        put("\tsubf\t12,%i,%i\n", Operand(near, kFirst), Operand(far, kSecond));
+    if (shift > 0) {
+        put("\taddi\t12,12,-1\n");
+        put("\tsrwi\t12,12,%i\n", shift);
+        put("\taddi\t12,12,1\n");
+    }
+    put("\tmtctr\t%i\n", count);
+    BranchO3(step > 0 ? "bge" : "ble", n, n->jump_target);
 }
 
 void zukPPCbranch(const char *mnemonic, Node n) {
@@ -1514,6 +1551,12 @@ void Instruction(Node n) {
     case zukBge:
         zukPPCbranch(BranchMnemonic(op), n);
         break;
+    case zukCount: CountedLoopEntry(n); break;
+    case zukBdnz:
+        // Only the loop layout's test at the bottom counts right.
+        if (n != rotated_branch) Fail("A counted loop's test is not below its body");
+        ConditionalBranch("bdnz", rotated_target);
+        break;
     case zukBr:
         put("\tb\t");
         zukPPCPrintReg(n->x);
@@ -1792,7 +1835,7 @@ Block EarlyExitAfter(Block b, Block proc, const std::vector<Node> &params) {
         for (Node n = c->first; n; n = n->next) {
             if (n != test && !n->deleted) {
                 Block t = n->op == zukBr && n->x ? n->x->jump_target
-                          : n->op >= zukBeq && n->op <= zukBge ? n->jump_target
+                          : OpIsCondBranch(n->op) ? n->jump_target
                                                                : nullptr;
                 if (t == rest || t == exit) return nullptr;
             }
@@ -2289,7 +2332,9 @@ void zukDumpPPC(FILE *fff) {
         }
         while (!rotated_loops.empty() && rotated_loops.back().exit == b) RotatedTest(b);
         if (Block test = LoopTest(b)) {
-            if (!EndsInJump()) put("\tb\tBB%i\n", b->num);
+            // A counted loop is entered at its body: the count before it
+            // has made the entry test.
+            if (!EndsInJump() && LastLive(test)->op != zukBdnz) put("\tb\tBB%i\n", b->num);
             rotated_loops.push_back({b, test, LastLive(test)->jump_target});
             b = test->link;
             continue;

@@ -29,7 +29,7 @@ const char *kOp[] = {"Nop",  "Neg",     "Add",  "Sub",  "Mul",   "Div",
                      "Xor",  "Not",     "Boolnot", "Load", "Store", "Move",
                      "Param", "Beq",    "Bneq", "Blt",  "Ble",   "Bgt",
                      "Bge",  "Bsr",     "Br",   "Ret",  "EarlyRet", "Read",
-                     "Write", "Wrl",    "Phi",  "HCF"};
+                     "Write", "Wrl",    "Count", "Bdnz", "Phi",  "HCF"};
 
 // The fragment's variables: locals x (long), i (int), c (char); globals g,
 // h (long) and gc (char); the named constant N = 4.

@@ -126,6 +126,7 @@ TEST(Listing, OpcodeTexts) {
         {zukBr, 4, "br"},         {zukRet, 4, "ret"},
         {zukEarlyRet, 4, "return"}, {zukRead, 4, "read"},
         {zukWrite, 4, "write"},   {zukWrl, 4, "wrl"},
+        {zukCount, 4, "count"},   {zukBdnz, 4, "bdnz"},
         {zukHCF, 4, "end"},       {zukNop, 4, "EIEIO"},
         {-1, 4, "EIEIO"},
     };
@@ -263,7 +264,8 @@ TEST(Listing, ProgressLines) {
         {"-O3 -S",
          head + cse + "OPTIMIZING: Inlining small leaf procedures...\n" +
              "OPTIMIZING: Moving loop-invariant code out of loops...\n" +
-             "OPTIMIZING: Stepping induction variables...\n" + o3(tail(false)),
+             "OPTIMIZING: Stepping induction variables...\n" +
+             "OPTIMIZING: Counting loops down in the count register...\n" + o3(tail(false)),
          false, false},
     };
     for (const Case &k : cases) {

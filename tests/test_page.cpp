@@ -156,10 +156,11 @@ TEST(Page, AColumnForEachStageThatChangedTheIR) {
          {"block ends", "common subexpressions", "fake stores", "leaving SSA",
           "register allocation"},
          "dominator tree, use fields, numbering"},
-        // The loop has nothing to move: the loop passes show nothing.
+        // The loop has nothing to move or step: of the loop passes only
+        // the counting shows, since the loop runs on ctr.
         {kRedundant, 3,
-         {"block ends", "common subexpressions", "fake stores", "leaving SSA",
-          "register allocation"},
+         {"block ends", "common subexpressions", "fake stores", "counted loops",
+          "leaving SSA", "register allocation"},
          "dominator tree, inlining, loop-invariant code motion, induction variables, "
          "use fields, numbering"},
         // Nothing for CSE to find and no stores: those stages show nothing.

@@ -19,7 +19,7 @@ const char *kOpNames[] = {
     "nop",  "neg",   "add",   "sub", "mul",  "div",  "mod",  "adda",  "lsh",
     "rsh",  "and",   "or",    "xor", "not",  "bnot", "load", "store", "move",
     "param", "beq",  "bneq",  "blt", "ble",  "bgt",  "bge",  "bsr",   "br",
-    "ret",  "eret",  "read",  "write", "wrl", "phi", "hcf"};
+    "ret",  "eret",  "read",  "write", "wrl", "count", "bdnz", "phi", "hcf"};
 
 // Renders the program's live instructions, block by block in layout order,
 // as "op x y" lines.  Instructions are "(n)" by their position in this

@@ -20,7 +20,7 @@ const char *kOpNames[] = {
     "nop",  "neg",   "add",   "sub", "mul",  "div",  "mod",  "adda",  "lsh",
     "rsh",  "and",   "or",    "xor", "not",  "bnot", "load", "store", "move",
     "param", "beq",  "bneq",  "blt", "ble",  "bgt",  "bge",  "bsr",   "br",
-    "ret",  "eret",  "read",  "write", "wrl", "phi", "hcf"};
+    "ret",  "eret",  "read",  "write", "wrl", "count", "bdnz", "phi", "hcf"};
 
 const char *kKinds[] = {"default", "if",   "then", "else", "ifjoin",
                         "head",    "body", "join", "proc", "retproc"};

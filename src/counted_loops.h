@@ -1,0 +1,4 @@
+// Counted loops: loops whose trip count is known on entry run on ctr (-O3).
+#pragma once
+
+void zukMakeCountedLoops();
