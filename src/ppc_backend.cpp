@@ -13,11 +13,11 @@
 // so that conditional branches, which reach only +-32 KB, can be turned
 // into an inverted branch around an unconditional `b` when the procedure
 // is too long for them.
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -50,7 +50,8 @@ int stack_local_size;
 int param_num;
 int writelong_used, readlong_used, writeline_used, mod_used;
 int spill_regs;
-std::string current_fname;
+std::string current_fname;  // "BB" and current_proc
+int current_proc;           // the number of the entry block
 
 // -O3: the better instruction forms and the loop layout below.
 bool o3;
@@ -77,9 +78,95 @@ int o3_save_area;    // bytes of the save area
 Block frame_at, frame_of;  // where the frame is set up, for whom
 bool before_frame;         // writing the blocks ahead of the frame
 
+// Text on its way to the file.  The back end writes megabytes of short
+// lines, so this is a plain growable array written through a cursor:
+// std::string checks its capacity and terminates itself on every append,
+// and fprintf parses its format and locks the stream on every line, each
+// costing more than choosing the instruction.
+class Text {
+public:
+    size_t size() const { return size_; }
+    const char *data() const { return data_; }
+    std::string_view View() const { return {data_, size_}; }
+    void clear() { size_ = 0; }
+
+    void Add(char c) {
+        Room(1)[0] = c;
+        size_++;
+    }
+    // Inlined everywhere: put's pieces have constant lengths, which
+    // turn the copy into a few moves.
+    [[gnu::always_inline]] void Add(const char *s, size_t n) {
+        if (n == 0) return;  // an empty text may have no array yet
+        memcpy(Room(n), s, n);
+        size_ += n;
+    }
+    void Add(std::string_view s) { Add(s.data(), s.size()); }
+    void AddUnsigned(unsigned v) {
+        char *p = Room(10);
+        if (v < 10) {  // most numbers are registers and small offsets
+            p[0] = static_cast<char>('0' + v);
+            size_ += 1;
+            return;
+        }
+        if (v < 100) {
+            p[0] = static_cast<char>('0' + v / 10);
+            p[1] = static_cast<char>('0' + v % 10);
+            size_ += 2;
+            return;
+        }
+        char digits[10];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v);
+        while (n) *p++ = digits[--n];
+        size_ = p - data_;
+    }
+    void AddInt(int v) {
+        unsigned magnitude = static_cast<unsigned>(v);
+        if (v < 0) {
+            Add('-');
+            magnitude = 0u - magnitude;
+        }
+        AddUnsigned(magnitude);
+    }
+    // Drops bytes [at, at + n).
+    void Erase(size_t at, size_t n) {
+        memmove(data_ + at, data_ + at + n, size_ - at - n);
+        size_ -= n;
+    }
+
+private:
+    // Where n more bytes go.
+    char *Room(size_t n) {
+        if (cap_ - size_ < n) [[unlikely]] Grow(n);
+        return data_ + size_;
+    }
+    // The array doubles until n more bytes fit.
+    [[gnu::noinline]] void Grow(size_t n) {
+        size_t cap = cap_ ? cap_ : 1 << 16;
+        while (cap - size_ < n) cap *= 2;
+        data_ = static_cast<char *>(realloc(data_, cap));
+        if (!data_) zukError("Out of memory writing the assembly file");
+        cap_ = cap;
+    }
+    char *data_ = nullptr;
+    size_t size_ = 0, cap_ = 0;
+};
+
 FILE *out_file;
-std::string text;       // the procedure being written
-int cond_branches;      // conditional branches in `text`
+Text text;              // the procedure being written
+// The file's text from the procedures written so far: it goes out in
+// pieces of about this size, so that the file sees few large writes.
+Text out;
+const size_t kWriteSize = 1 << 20;
+
+void WriteOut() {
+    if (out.size()) fwrite(out.data(), 1, out.size(), out_file);
+    out.clear();
+}
 
 // With zukAsmPlaceHook set: the blocks and instructions whose text starts
 // at an offset in `text`, reported as file offsets when it is written.
@@ -99,191 +186,209 @@ void NotePlace(Block b, Node n) {
 std::unordered_map<Block, std::vector<Node>> params_of;
 std::unordered_map<int, std::vector<Node>> aggregates_of_level;
 
-void AppendUnsigned(unsigned v) {
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (n) text.push_back(digits[--n]);
-}
-
-// Appends formatted text to the procedure buffer.  The back end writes
-// megabytes of short lines, and vsnprintf's general machinery cost more
-// than everything else it does per line; the only conversions this file
-// uses (%i, %d, %u, %s, %c, %%) are done here directly.  Any other is
-// handed to vsnprintf, which then formats the whole line.
-__attribute__((format(printf, 1, 2))) void put(const char *fmt, ...) {
-    va_list ap, again;
-    va_start(ap, fmt);
-    va_copy(again, ap);
-    size_t start = text.size();
-    bool done = true;
-    for (const char *p = fmt; *p; p++) {
-        if (*p != '%') {
-            const char *q = p;
-            while (q[1] && q[1] != '%') q++;
-            text.append(p, q + 1 - p);
-            p = q;
-            continue;
-        }
-        char c = *++p;
-        if (c == 'i' || c == 'd') {
-            int v = va_arg(ap, int);
-            unsigned magnitude = static_cast<unsigned>(v);
-            if (v < 0) {
-                text.push_back('-');
-                magnitude = 0u - magnitude;
-            }
-            AppendUnsigned(magnitude);
-        } else if (c == 'u') {
-            AppendUnsigned(va_arg(ap, unsigned));
-        } else if (c == 's') {
-            text.append(va_arg(ap, const char *));
-        } else if (c == 'c') {
-            text.push_back(static_cast<char>(va_arg(ap, int)));
-        } else if (c == '%') {
-            text.push_back('%');
-        } else {
-            done = false;
-            break;
-        }
+// put<"format">(args...) appends formatted text to the procedure buffer.
+// The format is taken apart when the file is compiled: each call copies
+// its literal pieces with constant lengths and converts its arguments by
+// their types, so that nothing reads the format at run time (reading it
+// byte by byte cost more than everything else the back end does).
+// Conversions: %i and %d (int), %u (unsigned), %s (text), %c (char).
+template <size_t N>
+struct Format {
+    char text[N];
+    consteval Format(const char (&s)[N]) {
+        for (size_t i = 0; i < N; i++) text[i] = s[i];
     }
-    va_end(ap);
-    if (!done) {
-        text.resize(start);
-        char buf[256];
-        va_list copy;
-        va_copy(copy, again);
-        int n = vsnprintf(buf, sizeof buf, fmt, copy);
-        va_end(copy);
-        if (n >= 0 && n < (int)sizeof buf) {
-            text.append(buf, n);
-        } else if (n >= 0) {
-            std::string big(n + 1, '\0');
-            vsnprintf(big.data(), n + 1, fmt, again);
-            text.append(big.data(), n);
-        }
+    // Where the next conversion at or after pos starts, or the end.
+    consteval size_t Next(size_t pos) const {
+        while (text[pos] && text[pos] != '%') pos++;
+        return pos;
     }
-    va_end(again);
+};
+
+template <char C, typename T>
+void Convert(const T &v) {
+    if constexpr (C == 'i' || C == 'd') {
+        static_assert(std::is_integral_v<T> && sizeof(T) <= sizeof(int), "%i takes an int");
+        text.AddInt(static_cast<int>(v));
+    } else if constexpr (C == 'u') {
+        static_assert(std::is_integral_v<T> && sizeof(T) <= sizeof(int), "%u takes an unsigned");
+        text.AddUnsigned(static_cast<unsigned>(v));
+    } else if constexpr (C == 'c') {
+        static_assert(std::is_integral_v<T>, "%c takes a char");
+        text.Add(static_cast<char>(v));
+    } else {
+        static_assert(C == 's', "only %i, %d, %u, %c and %s are known");
+        text.Add(std::string_view(v));
+    }
 }
 
-const char *InvertedBranch(const std::string &mnemonic) {
-    if (mnemonic == "beq") return "bne";
-    if (mnemonic == "bne") return "beq";
-    if (mnemonic == "blt") return "bge";
-    if (mnemonic == "bge") return "blt";
-    if (mnemonic == "ble") return "bgt";
-    if (mnemonic == "bdnz") return "bdz";
-    return "ble";  // bgt
+// The literal piece from Pos to the next conversion.
+template <Format F, size_t Pos>
+void PutLiteral() {
+    constexpr size_t at = F.Next(Pos);
+    if constexpr (at > Pos) text.Add(F.text + Pos, at - Pos);
 }
 
-// Writes the buffer to the file.  Conditional branch lines start with a
-// marker byte; in a long procedure each becomes the inverted branch over
-// an unconditional `b`, which reaches +-32 MB.
+template <Format F, size_t Pos = 0>
+void put() {
+    static_assert(F.text[F.Next(Pos)] == '\0', "more conversions than arguments");
+    PutLiteral<F, Pos>();
+}
+
+template <Format F, size_t Pos = 0, typename First, typename... Rest>
+void put(const First &first, const Rest &...rest) {
+    constexpr size_t at = F.Next(Pos);
+    static_assert(F.text[at] == '%', "more arguments than conversions");
+    PutLiteral<F, Pos>();
+    Convert<F.text[at + 1]>(first);
+    put<F, at + 2>(rest...);
+}
+
+// The conditional branches, by opcode: the mnemonic, the branch taken
+// exactly when this one is not (its opcode and mnemonic), and the branch
+// for the operands swapped.
+struct BranchForm {
+    int op;
+    const char *mnemonic;
+    int inverted;
+    const char *inverted_mnemonic;
+    int mirrored;
+};
+constexpr BranchForm kBranchForms[] = {
+    {zukBeq, "beq", zukBneq, "bne", zukBeq},
+    {zukBneq, "bne", zukBeq, "beq", zukBneq},
+    {zukBlt, "blt", zukBge, "bge", zukBgt},
+    {zukBle, "ble", zukBgt, "bgt", zukBge},
+    {zukBgt, "bgt", zukBle, "ble", zukBlt},
+    {zukBge, "bge", zukBlt, "blt", zukBle},
+    // A counted loop's test: ctr down by one, taken while it is not zero.
+    // Only its far form inverts it; it compares nothing.
+    {zukBdnz, "bdnz", zukBdnz, "bdz", zukBdnz},
+};
+constexpr bool BranchFormsInOrder() {
+    for (int k = 0; k < 6; k++)
+        if (kBranchForms[k].op != zukBeq + k) return false;
+    return std::size(kBranchForms) == 7 && kBranchForms[6].op == zukBdnz;
+}
+static_assert(BranchFormsInOrder(), "the six compare branches in opcode order, then bdnz");
+
+const BranchForm &Form(int op) {
+    return op == zukBdnz ? kBranchForms[6] : kBranchForms[op - zukBeq];
+}
+const char *BranchMnemonic(int op) { return Form(op).mnemonic; }
+
+// The conditional branches in `text`: where each line starts and its
+// opcode.  Most procedures are short enough for the 16-bit displacement
+// and are written as they stand; a long one has just these lines redone.
+struct CondBranch {
+    size_t at;
+    int op;
+};
+std::vector<CondBranch> cond_branches;
+
+// Whether the procedure in `text` is too long for conditional branches
+// to reach across it.  Every line is at least one byte, so most
+// procedures are known to be short without counting their lines.
+bool LongProcedure() {
+    long limit = kShortBranchLimit - (long)cond_branches.size();
+    if ((long)text.size() <= limit) return false;
+    long lines = 0;
+    for (const char *p = text.data(), *end = p + text.size();
+         (p = static_cast<const char *>(memchr(p, '\n', end - p))); p++)
+        if (++lines > limit) return true;
+    return false;
+}
+
+// Moves the procedure from `text` to the file's text.  In a long
+// procedure each conditional branch becomes the inverted branch over an
+// unconditional `b`, which reaches +-32 MB.
 void Flush() {
     const char *data = text.data();
     size_t size = text.size();
-    long lines = 0;
-    for (const char *p = data, *end = data + size;
-         (p = static_cast<const char *>(memchr(p, '\n', end - p))); p++)
-        lines++;
-    bool long_form = lines + cond_branches > kShortBranchLimit;
+    bool long_form = !cond_branches.empty() && LongProcedure();
     // A place at or before `upto` in the text lies in the part copied
-    // from `pos` to offset `copied_to` of the written text.
-    long file_at = zukAsmPlaceHook ? ftell(out_file) : 0;
+    // from `pos` to offset `copied_to` of the file.
+    long file_at = zukAsmPlaceHook ? ftell(out_file) + (long)out.size() : 0;
     size_t next_place = 0;
     auto report = [&](size_t pos, size_t copied_to, size_t upto) {
         for (; next_place < places.size() && places[next_place].at <= upto; next_place++)
             zukAsmPlaceHook(places[next_place].block, places[next_place].instr,
                             file_at + (long)(copied_to + places[next_place].at - pos));
     };
-    if (!memchr(data, '\x01', size)) {
-        report(0, 0, size);
-        places.clear();
-        fwrite(data, 1, size, out_file);
-        text.clear();
-        cond_branches = 0;
-        return;
-    }
-    // The procedure with its branches rewritten, written in one call.
-    static std::string done;
-    done.clear();
-    size_t pos = 0;
-    while (pos < size) {
-        const char *mark =
-            static_cast<const char *>(memchr(data + pos, '\x01', size - pos));
-        if (!mark) {
-            report(pos, done.size(), size);
-            done.append(data + pos, size - pos);
-            break;
+    size_t pos = 0, written = 0;  // of `text`; of the procedure in `out`
+    if (long_form) {
+        for (const CondBranch &branch : cond_branches) {
+            report(pos, written, branch.at);
+            out.Add(data + pos, branch.at - pos);
+            written += branch.at - pos;
+            // "\t<mnemonic>\t<target>\n"
+            const char *tab = static_cast<const char *>(
+                memchr(data + branch.at + 1, '\t', size - branch.at - 1));
+            const char *end = static_cast<const char *>(memchr(tab, '\n', data + size - tab));
+            std::string_view target(tab + 1, end - tab - 1);
+            size_t before = out.size();
+            out.Add('\t');
+            out.Add(std::string_view(Form(branch.op).inverted_mnemonic));
+            out.Add("\t.+8\t\t# far branch to ");
+            out.Add(target);
+            out.Add("\n\tb\t");
+            out.Add(target);
+            out.Add('\n');
+            written += out.size() - before;
+            pos = end + 1 - data;
         }
-        size_t m = mark - data;
-        report(pos, done.size(), m);
-        done.append(data + pos, m - pos);
-        size_t tab = text.find('\t', m);
-        size_t end = text.find('\n', tab);
-        std::string_view mnemonic(data + m + 1, tab - m - 1);
-        std::string_view target(data + tab + 1, end - tab - 1);
-        done += '\t';
-        if (long_form) {
-            done += InvertedBranch(std::string(mnemonic));
-            done += "\t.+8\t\t# far branch to ";
-            done += target;
-            done += "\n\tb\t";
-        } else {
-            done += mnemonic;
-            done += '\t';
-        }
-        done += target;
-        done += '\n';
-        pos = end + 1;
     }
-    report(pos, done.size(), size);
+    report(pos, written, size);
+    out.Add(data + pos, size - pos);
     places.clear();
-    fwrite(done.data(), 1, done.size(), out_file);
     text.clear();
-    cond_branches = 0;
+    cond_branches.clear();
+    if (out.size() >= kWriteSize) WriteOut();
 }
 
 // Where the last line of `text` that is not a comment or blank starts, or
 // npos.
 size_t LastCodeLine() {
-    size_t end = text.size();
+    std::string_view t = text.View();
+    size_t end = t.size();
     while (end > 0) {
-        size_t nl = end >= 2 ? text.rfind('\n', end - 2) : std::string::npos;
-        size_t start = nl == std::string::npos ? 0 : nl + 1;
-        size_t first = text.find_first_not_of('\t', start);
-        if (first < end && text[first] != '#' && text[first] != '\n') return start;
+        size_t nl = end >= 2 ? t.rfind('\n', end - 2) : t.npos;
+        size_t start = nl == t.npos ? 0 : nl + 1;
+        size_t first = t.find_first_not_of('\t', start);
+        if (first < end && t[first] != '#' && t[first] != '\n') return start;
         end = start;
     }
-    return std::string::npos;
+    return t.npos;
 }
 
 // Whether the code written last is an unconditional branch (`b` or the
 // end of a procedure), after which nothing falls through.
 bool EndsInJump() {
     size_t line = LastCodeLine();
-    if (line == std::string::npos) return false;
-    return text.compare(line, 3, "\tb\t") == 0 || text.compare(line, 5, "\tblr\n") == 0;
+    if (line == std::string_view::npos) return false;
+    std::string_view t = text.View();
+    return t.compare(line, 3, "\tb\t") == 0 || t.compare(line, 5, "\tblr\n") == 0;
 }
 
-// At -O3, drops a `b LABEL` written just before LABEL itself.
-void DropBranchTo(const std::string &label) {
+// At -O3, drops a `b LABEL` written just before LABEL itself, the label
+// <prefix><num><suffix>.
+void DropBranchTo(const char *prefix, int num, const char *suffix) {
     if (!o3) return;
     size_t line = LastCodeLine();
-    if (line == std::string::npos) return;
-    std::string jump = "\tb\t" + label;
-    if (text.compare(line, jump.size(), jump) != 0) return;
-    char after = line + jump.size() < text.size() ? text[line + jump.size()] : '\n';
+    std::string_view t = text.View();
+    if (line == t.npos || t.compare(line, 3, "\tb\t") != 0) return;
+    char jump[96];
+    int n = snprintf(jump, sizeof jump, "\tb\t%s%i%s", prefix, num, suffix);
+    if (t.compare(line, n, jump) != 0) return;
+    char after = line + n < t.size() ? t[line + n] : '\n';
     if (after != '\t' && after != '\n' && after != ' ') return;
-    size_t end = text.find('\n', line);
-    text.erase(line, end - line + 1);
+    size_t end = t.find('\n', line);
+    text.Erase(line, end - line + 1);
 }
 
 [[noreturn]] void Fail(const char *message) {
     Flush();
+    WriteOut();
     fflush(out_file);
     zukError(message);
 }
@@ -377,13 +482,13 @@ bool FitsSigned16(long long v) { return v >= -32768 && v <= 32767; }
 void MemAccess(const char *op, int reg, int base, int off, int tmp,
                const char *tail) {
     if (FitsSigned16(off)) {
-        put("\t%s\t%i,%i(%i)%s", op, reg, off, base, tail);
+        put<"\t%s\t%i,%i(%i)%s">(op, reg, off, base, tail);
         return;
     }
     int ha, lo;
     SplitOffset(off, &ha, &lo);
-    put("\taddis\t%i,%i,%i\n", tmp, base, ha);
-    put("\t%s\t%i,%i(%i)%s", op, reg, lo, tmp, tail);
+    put<"\taddis\t%i,%i,%i\n">(tmp, base, ha);
+    put<"\t%s\t%i,%i(%i)%s">(op, reg, lo, tmp, tail);
 }
 
 // Moves the stack pointer by `amount` bytes down (negative) or up, with the
@@ -391,13 +496,13 @@ void MemAccess(const char *op, int reg, int base, int off, int tmp,
 void StackAdjust(bool down, int amount, const char *tail) {
     long long delta = down ? -(long long)amount : amount;
     if (FitsSigned16(delta)) {
-        put("\taddi\t1,1,%s%i%s", down ? "-" : "", amount, tail);
+        put<"\taddi\t1,1,%s%i%s">(down ? "-" : "", amount, tail);
         return;
     }
     int ha, lo;
     SplitOffset((int)delta, &ha, &lo);
-    put("\taddis\t1,1,%i\n", ha);
-    put("\taddi\t1,1,%i%s", lo, tail);
+    put<"\taddis\t1,1,%i\n">(ha);
+    put<"\taddi\t1,1,%i%s">(lo, tail);
 }
 
 int SpillOffset(Node n) {
@@ -427,22 +532,22 @@ void zukPPCLoadConst(int reg, int val) {
         r13_value = val;
     }
     if (o3 && (FitsSigned16(val) || (val & 0xFFFF) == 0)) {
-        if (FitsSigned16(val)) put("\tli\t%i,%i\n", reg, val);
-        else put("\tlis\t%i,%i\n", reg, (int)((unsigned)val >> 16));
+        if (FitsSigned16(val)) put<"\tli\t%i,%i\n">(reg, val);
+        else put<"\tlis\t%i,%i\n">(reg, (int)((unsigned)val >> 16));
         return;
     }
     if (val >= -32767 && val <= 32766) {
-        put("\tli\t%i,%i\t\t# Move %i into r%i\n", reg, val, val, reg);
+        put<"\tli\t%i,%i\t\t# Move %i into r%i\n">(reg, val, val, reg);
         return;
     }
     unsigned u = (unsigned)val;
-    put("\t# Loading constant %i into r%i\n", val, reg);
-    put("\tlis\t%i,%u\t\t# Load high 16 bits\n", reg, u >> 16);
-    put("\tori\t%i,%i,%u\t\t# Add in low 16 bits\n", reg, reg, u & 0xFFFF);
+    put<"\t# Loading constant %i into r%i\n">(val, reg);
+    put<"\tlis\t%i,%u\t\t# Load high 16 bits\n">(reg, u >> 16);
+    put<"\tori\t%i,%i,%u\t\t# Add in low 16 bits\n">(reg, reg, u & 0xFFFF);
 }
 
 void zukPPCMoveReg(int dest, int src) {
-    put("\tmr\t%i,%i\t\t# Move r%i -> r%i\n", dest, src, src, dest);
+    put<"\tmr\t%i,%i\t\t# Move r%i -> r%i\n">(dest, src, src, dest);
 }
 
 // Below -O3 the two never coincide (values live in r16..r30); at -O3 the
@@ -453,33 +558,33 @@ void MoveUnlessSame(int dest, int src) {
 
 void zukPPCPrintReg(Node n) {
     if (!n) {
-        put("ERROR! Null register!\n");
+        put<"ERROR! Null register!\n">();
         return;
     }
     if (n->reg >= 0) {
-        put("$%i", n->reg >= reg_count ? 8 : reg_table[n->reg]);
+        put<"$%i">(n->reg >= reg_count ? 8 : reg_table[n->reg]);
         return;
     }
     switch (n->mode) {
-    case CSGConst: put("%i", n->val); return;
-    case CSGInstr: put("(%i)", n->line_number); return;
-    case CSGFld: put("%soffs", n->name); return;
-    case CSGPtr: put("%sbase", n->name + 1); return;
+    case CSGConst: put<"%i">(n->val); return;
+    case CSGInstr: put<"(%i)">(n->line_number); return;
+    case CSGFld: put<"%soffs">(n->name); return;
+    case CSGPtr: put<"%sbase">(n->name + 1); return;
     case CSGVar:
-        put("%s^%i", n->master ? n->master->name : n->name,
+        put<"%s^%i">(n->master ? n->master->name : n->name,
             n->current ? n->current->line_number : 0);
         return;
     case CSGJmp:
         // A jump node without a block names a procedure by its name.
-        if (n->jump_target) put("BB%i", n->jump_target->num);
-        else put("%s", AsmName(n->name).c_str());
+        if (n->jump_target) put<"BB%i">(n->jump_target->num);
+        else put<"%s">(AsmName(n->name).c_str());
         return;
     default:
         if (n->master && n->master != n && n->master->mode == CSGVar)
-            put("%s^%i", n->master->name,
+            put<"%s^%i">(n->master->name,
                 n->current ? n->current->line_number : 0);
         else
-            put("%s", n->mode == CSGProc ? AsmName(n->name).c_str() : n->name);
+            put<"%s">(n->mode == CSGProc ? AsmName(n->name).c_str() : n->name);
     }
 }
 
@@ -496,20 +601,20 @@ std::string DataLabel(Node v, bool global) {
 void VarAddress(int reg, Node v, bool global, const char *shown, bool noted) {
     if (LivesInData(v)) {
         std::string label = DataLabel(v, global);
-        put("\tlis\t%i,%s@ha", reg, label.c_str());
-        if (noted) put("\t\t# Load address of %s", v->name);
-        put("\n\taddi\t%i,%i,%s@l\n", reg, reg, label.c_str());
+        put<"\tlis\t%i,%s@ha">(reg, label.c_str());
+        if (noted) put<"\t\t# Load address of %s">(v->name);
+        put<"\n\taddi\t%i,%i,%s@l\n">(reg, reg, label.c_str());
         return;
     }
     long long off = (long long)v->symbol->bss_offset + (global ? 0 : pushed_bytes);
     if (off > 32767) {
         zukPPCLoadConst(13, (int)off);
-        if (global) put("\tadd\t%i,14,13\t# (%s - __bss_begin) \n", reg, shown);
-        else put("\tadd\t%i,1,13\t# (%s on stack) \n", reg, shown);
+        if (global) put<"\tadd\t%i,14,13\t# (%s - __bss_begin) \n">(reg, shown);
+        else put<"\tadd\t%i,1,13\t# (%s on stack) \n">(reg, shown);
     } else if (global) {
-        put("\taddi\t%i,14,%i\t\t# Offset of ^%s in bss\n", reg, (int)off, shown);
+        put<"\taddi\t%i,14,%i\t\t# Offset of ^%s in bss\n">(reg, (int)off, shown);
     } else {
-        put("\taddi\t%i,1,%i\t# Offset of ^%s\n", reg, (int)off, shown);
+        put<"\taddi\t%i,1,%i\t# Offset of ^%s\n">(reg, (int)off, shown);
     }
 }
 
@@ -544,8 +649,8 @@ int Operand(Node n, int role) {
         // A global scalar used without its load: read it from memory.
         const char *op = n->type->size == 1 ? "lbz" : n->type->size == 2 ? "lhz" : "lwz";
         if (n->symbol->initial_data) {
-            put("\tlis\t%i,%s@ha\n", scratch, AsmName(n->name).c_str());
-            put("\t%s\t%i,%s@l(%i)\n", op, scratch, AsmName(n->name).c_str(), scratch);
+            put<"\tlis\t%i,%s@ha\n">(scratch, AsmName(n->name).c_str());
+            put<"\t%s\t%i,%s@l(%i)\n">(op, scratch, AsmName(n->name).c_str(), scratch);
         } else {
             MemAccess(op, scratch, 14, n->symbol->bss_offset, scratch, "\n");
         }
@@ -553,7 +658,7 @@ int Operand(Node n, int role) {
     }
     // A value that nothing defined (a variable read before any
     // assignment): zero.
-    put("\tli\t%i,0\t\t# undefined value\n", scratch);
+    put<"\tli\t%i,0\t\t# undefined value\n">(scratch);
     return scratch;
 }
 
@@ -588,14 +693,14 @@ void ArithmeticImmediate(const char *regular, const char *immediate, int op,
         zukPPCLoadConst(13, k);
         int xr = Operand(x, kFirst);
         // subf subtracts its second register from its third.
-        if (op == zukSub) put("\t%s\t%i,%i,%i\t\t", regular, r, 13, xr);
-        else put("\t%s\t%i,%i,%i\t\t", regular, r, xr, 13);
+        if (op == zukSub) put<"\t%s\t%i,%i,%i\t\t">(regular, r, 13, xr);
+        else put<"\t%s\t%i,%i,%i\t\t">(regular, r, xr, 13);
     } else {
         int xr = Operand(x, kFirst);
-        put("\t%s\t%i,%i,%i\t\t", immediate, r, xr, k);
+        put<"\t%s\t%i,%i,%i\t\t">(immediate, r, xr, k);
     }
-    if (field) put("# Field offset");
-    put("\n");
+    if (field) put<"# Field offset">();
+    put<"\n">();
     zukPPCStoreSpill(n);
 }
 
@@ -635,39 +740,39 @@ void ArithmeticImmediateO3(int op, Node n, Node x, int k, bool field) {
         int a = op == zukSub ? Wrap(-(long long)k) : k;
         if (FitsSigned16(a)) {
             if (a == 0 && r == xr) return;  // no change
-            put("\taddi\t%i,%i,%i%s", r, xr, a, tail);
+            put<"\taddi\t%i,%i,%i%s">(r, xr, a, tail);
         } else {
             int ha, low;
             SplitOffset(a, &ha, &low);
-            put("\taddis\t%i,%i,%i%s", r, xr, (int)(short)ha, low ? "\n" : tail);
-            if (low) put("\taddi\t%i,%i,%i%s", r, r, low, tail);
+            put<"\taddis\t%i,%i,%i%s">(r, xr, (int)(short)ha, low ? "\n" : tail);
+            if (low) put<"\taddi\t%i,%i,%i%s">(r, r, low, tail);
         }
         break;
     }
     case zukMul:
         if (FitsSigned16(k)) {
-            put("\tmulli\t%i,%i,%i\n", r, xr, k);
+            put<"\tmulli\t%i,%i,%i\n">(r, xr, k);
         } else {
             zukPPCLoadConst(13, k);
-            put("\tmullw\t%i,%i,13\n", r, xr);
+            put<"\tmullw\t%i,%i,13\n">(r, xr);
         }
         break;
     case zukAnd:
-        if (hi == 0) put("\tandi.\t%i,%i,%u\n", r, xr, lo);
-        else if (lo == 0) put("\tandis.\t%i,%i,%u\n", r, xr, hi);
-        else if (RotateMask(u, &mb, &me)) put("\trlwinm\t%i,%i,0,%i,%i\n", r, xr, mb, me);
+        if (hi == 0) put<"\tandi.\t%i,%i,%u\n">(r, xr, lo);
+        else if (lo == 0) put<"\tandis.\t%i,%i,%u\n">(r, xr, hi);
+        else if (RotateMask(u, &mb, &me)) put<"\trlwinm\t%i,%i,0,%i,%i\n">(r, xr, mb, me);
         else {
             zukPPCLoadConst(13, k);
-            put("\tand\t%i,%i,13\n", r, xr);
+            put<"\tand\t%i,%i,13\n">(r, xr);
         }
         break;
     default: {  // zukOr, zukXor
         const char *name = op == zukOr ? "or" : "xor";
         if (hi != 0) {
-            put("\t%sis\t%i,%i,%u\n", name, r, xr, hi);
+            put<"\t%sis\t%i,%i,%u\n">(name, r, xr, hi);
             xr = r;
         }
-        if (lo != 0 || hi == 0) put("\t%si\t%i,%i,%u\n", name, r, xr, lo);
+        if (lo != 0 || hi == 0) put<"\t%si\t%i,%i,%u\n">(name, r, xr, lo);
         break;
     }
     }
@@ -687,10 +792,10 @@ void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
         // subfic computes K - Y, for a K of 16 bits.
         int yr = Operand(y, kFirst);
         if (FitsSigned16(x->val)) {
-            put("\tsubfic\t%i,%i,%i\n", r, yr, x->val);
+            put<"\tsubfic\t%i,%i,%i\n">(r, yr, x->val);
         } else {
             zukPPCLoadConst(13, x->val);
-            put("\tsubf\t%i,%i,13\n", r, yr);
+            put<"\tsubf\t%i,%i,13\n">(r, yr);
         }
         zukPPCStoreSpill(n);
         return;
@@ -701,7 +806,7 @@ void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
             int neg_k = Wrap(-(long long)x->val);
             ArithmeticImmediate("add", "addi", zukAdd, n, y, neg_k, false);
             zukPPCLoadSpill(n, kFirst);
-            put("\tneg\t%i,%i\n", r, zukPPCGetReg(n, kFirst));
+            put<"\tneg\t%i,%i\n">(r, zukPPCGetReg(n, kFirst));
             zukPPCStoreSpill(n);
             return;
         }
@@ -719,13 +824,13 @@ void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
     if (op == zukSub) {
         int yr = Operand(y, kFirst);
         int xr = Operand(x, kSecond);
-        put("\t%s\t%i,%i,%i\t\t", regular, r, yr, xr);
+        put<"\t%s\t%i,%i,%i\t\t">(regular, r, yr, xr);
     } else {
         int xr = Operand(x, kFirst);
         int yr = Operand(y, kSecond);
-        put("\t%s\t%i,%i,%i\t\t", regular, r, xr, yr);
+        put<"\t%s\t%i,%i,%i\t\t">(regular, r, xr, yr);
     }
-    put("\n");
+    put<"\n">();
     zukPPCStoreSpill(n);
 }
 
@@ -734,44 +839,35 @@ void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
 Node rotated_branch;
 Block rotated_target;
 
-void ConditionalBranch(const char *mnemonic, Block target) {
-    text += '\x01';
-    put("%s\tBB%i\n", mnemonic, target->num);
-    cond_branches++;
-}
-
-// The branch for the operands swapped.
-const char *MirroredBranch(const std::string &mnemonic) {
-    if (mnemonic == "blt") return "bgt";
-    if (mnemonic == "bgt") return "blt";
-    if (mnemonic == "ble") return "bge";
-    if (mnemonic == "bge") return "ble";
-    return mnemonic == "beq" ? "beq" : "bne";
+// The branch `op` (zukBeq .. zukBge) to target.
+void ConditionalBranch(int op, Block target) {
+    cond_branches.push_back({text.size(), op});
+    put<"\t%s\tBB%i\n">(BranchMnemonic(op), target->num);
 }
 
 // -O3: the compare in its immediate form with the constant second (cmpwi,
 // or cmplwi for an equality test against 32768..65535).  `target` and the
 // sense are those of the branch as written: the loop layout turns a loop
 // head's branch around.
-void BranchO3(std::string mnemonic, Node n, Block target) {
+void BranchO3(int op, Node n, Block target) {
     Node x = n->x, y = n->y;
     if (IsConst(x)) {
         std::swap(x, y);
-        mnemonic = MirroredBranch(mnemonic);
+        op = Form(op).mirrored;
     }
     int xr = Operand(x, kFirst);
-    bool equality = mnemonic == "beq" || mnemonic == "bne";
+    bool equality = op == zukBeq || op == zukBneq;
     if (!IsConst(y)) {
-        put("\tcmpw\t%i,%i\n", xr, Operand(y, kSecond));
+        put<"\tcmpw\t%i,%i\n">(xr, Operand(y, kSecond));
     } else if (FitsSigned16(y->val)) {
-        put("\tcmpwi\t%i,%i\n", xr, y->val);
+        put<"\tcmpwi\t%i,%i\n">(xr, y->val);
     } else if (equality && y->val >= 0 && y->val <= 0xFFFF) {
-        put("\tcmplwi\t%i,%i\n", xr, y->val);
+        put<"\tcmplwi\t%i,%i\n">(xr, y->val);
     } else {
         zukPPCLoadConst(13, y->val);
-        put("\tcmpw\t%i,13\n", xr);
+        put<"\tcmpw\t%i,13\n">(xr);
     }
-    ConditionalBranch(mnemonic.c_str(), target);
+    ConditionalBranch(op, target);
 }
 
 // The entry of a counted loop (count a, bound): the number of iterations
@@ -786,7 +882,7 @@ void CountedLoopEntry(Node n) {
         unsigned a = static_cast<unsigned>(n->x->val), b = static_cast<unsigned>(n->y->val);
         unsigned distance = step > 0 ? b - a : a - b;
         zukPPCLoadConst(12, static_cast<int>((distance - 1) / size + 1));
-        put("\tmtctr\t12\n");
+        put<"\tmtctr\t12\n">();
         return;
     }
     // The distance to the bound, far - near, then one iteration per step
@@ -796,28 +892,29 @@ void CountedLoopEntry(Node n) {
     if (IsConst(near) && near->val == 0 && shift == 0)
         count = Operand(far, kFirst);
     else if (IsConst(near) && FitsSigned16(-static_cast<long long>(near->val)))
-        put("\taddi\t12,%i,%i\n", Operand(far, kFirst), -near->val);
+        put<"\taddi\t12,%i,%i\n">(Operand(far, kFirst), -near->val);
     else if (IsConst(far) && FitsSigned16(far->val))
-        put("\tsubfic\t12,%i,%i\n", Operand(near, kFirst), far->val);
+        put<"\tsubfic\t12,%i,%i\n">(Operand(near, kFirst), far->val);
     else
-        put("\tsubf\t12,%i,%i\n", Operand(near, kFirst), Operand(far, kSecond));
+        put<"\tsubf\t12,%i,%i\n">(Operand(near, kFirst), Operand(far, kSecond));
     if (shift > 0) {
-        put("\taddi\t12,12,-1\n");
-        put("\tsrwi\t12,12,%i\n", shift);
-        put("\taddi\t12,12,1\n");
+        put<"\taddi\t12,12,-1\n">();
+        put<"\tsrwi\t12,12,%i\n">(shift);
+        put<"\taddi\t12,12,1\n">();
     }
-    put("\tmtctr\t%i\n", count);
-    BranchO3(step > 0 ? "bge" : "ble", n, n->jump_target);
+    put<"\tmtctr\t%i\n">(count);
+    BranchO3(step > 0 ? zukBge : zukBle, n, n->jump_target);
 }
 
-void zukPPCbranch(const char *mnemonic, Node n) {
+void zukPPCbranch(Node n) {
     Node x = n->x, y = n->y;
+    const char *mnemonic = BranchMnemonic(n->op);
     if (o3 && !(IsConst(x) && IsConst(y))) {
         if (!n->jump_target) Fail("Missing Jump Target!");
         if (n == rotated_branch)
-            BranchO3(InvertedBranch(mnemonic), n, rotated_target);
+            BranchO3(Form(n->op).inverted, n, rotated_target);
         else
-            BranchO3(mnemonic, n, n->jump_target);
+            BranchO3(n->op, n, n->jump_target);
         return;
     }
     if (IsConst(x) && IsConst(y)) {
@@ -833,30 +930,30 @@ void zukPPCbranch(const char *mnemonic, Node n) {
         }
         if (taken) {
             if (!n->jump_target) Fail("Missing Jump Target!");
-            put("\tb\tBB%i\t\t# Forcing branch due to %s %i %i\n",
+            put<"\tb\tBB%i\t\t# Forcing branch due to %s %i %i\n">(
                 n->jump_target->num, mnemonic, a, b);
         } else {
-            put("\t# Uneccesary compare (%s %i %i) deleted!\n", mnemonic, a, b);
+            put<"\t# Uneccesary compare (%s %i %i) deleted!\n">(mnemonic, a, b);
         }
         return;
     }
     if (IsConst(y)) {
         if (FitsSigned16(y->val)) {
             int xr = Operand(x, kFirst);
-            put("\tcmpi\t0,%i,%i\t\t", xr, y->val);
+            put<"\tcmpi\t0,%i,%i\t\t">(xr, y->val);
         } else {
             zukPPCLoadConst(13, y->val);
             int xr = Operand(x, kFirst);
-            put("\tcmp\t0,%i,13\t\t", xr);
+            put<"\tcmp\t0,%i,13\t\t">(xr);
         }
     } else {
         int xr = Operand(x, kFirst);  // a constant lands in r9
         int yr = Operand(y, kSecond);
-        put("\tcmp\t0,%i,%i\t\t", xr, yr);
+        put<"\tcmp\t0,%i,%i\t\t">(xr, yr);
     }
-    put("\n");
+    put<"\n">();
     if (!n->jump_target) Fail("Missing Jump Target!");
-    ConditionalBranch(mnemonic, n->jump_target);
+    ConditionalBranch(n->op, n->jump_target);
 }
 
 // Address form of zukAdd/zukAdda: pointer node X plus the base Y, which
@@ -988,13 +1085,13 @@ void ClassifyAddresses() {
 void AddConstant(int r, int base, long long k) {
     int v = Wrap(k);
     if (FitsSigned16(v)) {
-        if (v != 0 || r != base) put("\taddi\t%i,%i,%i\n", r, base, v);
+        if (v != 0 || r != base) put<"\taddi\t%i,%i,%i\n">(r, base, v);
         return;
     }
     int ha, lo;
     SplitOffset(v, &ha, &lo);
-    put("\taddis\t%i,%i,%i\n", r, base, (int)(short)ha);
-    if (lo) put("\taddi\t%i,%i,%i\n", r, r, lo);
+    put<"\taddis\t%i,%i,%i\n">(r, base, (int)(short)ha);
+    if (lo) put<"\taddi\t%i,%i,%i\n">(r, r, lo);
 }
 
 // The part of an element address's constant left to its accesses: all of
@@ -1123,7 +1220,7 @@ bool AddressO3(Node n) {
         Node x = n->x == k ? n->y : n->x;
         int base = AddressBase(k);
         int xr = Operand(x, kFirst);
-        put("\tadd\t%i,%i,%i\n", r, xr, base);
+        put<"\tadd\t%i,%i,%i\n">(r, xr, base);
         long long rest = base == 1 ? pushed_bytes : 0;
         long long c = AddressConstant(k);
         rest += IsPendingAddress(n) ? HighPart(c) : c;
@@ -1157,7 +1254,7 @@ void AccessAddress(Node a, int role, int *base, long long *disp) {
 void LoadO3(Node n) {
     int r = zukPPCGetReg(n, kResult), base, index;
     if (IndexRegisters(n->x, &base, &index)) {
-        put("\t%sx\t%i,%i,%i\n", SizedOp("lbz", "lhz", "lwz", n->target_size), r, base, index);
+        put<"\t%sx\t%i,%i,%i\n">(SizedOp("lbz", "lhz", "lwz", n->target_size), r, base, index);
         zukPPCStoreSpill(n);
         return;
     }
@@ -1179,7 +1276,7 @@ void StoreO3(Node n) {
         value = Operand(n->x, kFirst);
     }
     if (indexed)
-        put("\t%sx\t%i,%i,%i\n", SizedOp("stb", "sth", "stw", n->target_size), value, base, index);
+        put<"\t%sx\t%i,%i,%i\n">(SizedOp("stb", "sth", "stw", n->target_size), value, base, index);
     else
         MemAccess(SizedOp("stb", "sth", "stw", n->target_size), value, base, Wrap(disp), 12, "\n");
 }
@@ -1200,14 +1297,14 @@ void DivO3(Node n) {
     int xr = Operand(x, kFirst);  // a constant dividend lands in r9
     int shift = IsConst(y) ? PowerOfTwoMagnitude(y->val) : 0;
     if (shift) {
-        put("\tsrawi\t%i,%i,%i\n", r, xr, shift);
-        put("\taddze\t%i,%i\n", r, r);
-        if (y->val < 0) put("\tneg\t%i,%i\n", r, r);
+        put<"\tsrawi\t%i,%i,%i\n">(r, xr, shift);
+        put<"\taddze\t%i,%i\n">(r, r);
+        if (y->val < 0) put<"\tneg\t%i,%i\n">(r, r);
     } else if (IsConst(y)) {
         zukPPCLoadConst(13, y->val);
-        put("\tdivw\t%i,%i,13\n", r, xr);
+        put<"\tdivw\t%i,%i,13\n">(r, xr);
     } else {
-        put("\tdivw\t%i,%i,%i\n", r, xr, Operand(y, kSecond));
+        put<"\tdivw\t%i,%i,%i\n">(r, xr, Operand(y, kSecond));
     }
     zukPPCStoreSpill(n);
 }
@@ -1222,20 +1319,20 @@ void ModO3(Node n) {
     int shift = IsConst(y) ? PowerOfTwoMagnitude(y->val) : 0;
     if (shift) {
         // The quotient by 2^n times 2^n; the sign of K does not matter.
-        put("\tsrawi\t12,%i,%i\n", xr, shift);
-        put("\taddze\t12,12\n");
-        put("\tslwi\t12,12,%i\n", shift);
+        put<"\tsrawi\t12,%i,%i\n">(xr, shift);
+        put<"\taddze\t12,12\n">();
+        put<"\tslwi\t12,12,%i\n">(shift);
     } else if (IsConst(y)) {
         zukPPCLoadConst(13, y->val);
-        put("\tdivw\t12,%i,13\n", xr);
-        if (FitsSigned16(y->val)) put("\tmulli\t12,12,%i\n", y->val);
-        else put("\tmullw\t12,12,13\n");
+        put<"\tdivw\t12,%i,13\n">(xr);
+        if (FitsSigned16(y->val)) put<"\tmulli\t12,12,%i\n">(y->val);
+        else put<"\tmullw\t12,12,13\n">();
     } else {
         int yr = Operand(y, kSecond);
-        put("\tdivw\t12,%i,%i\n", xr, yr);
-        put("\tmullw\t12,12,%i\n", yr);
+        put<"\tdivw\t12,%i,%i\n">(xr, yr);
+        put<"\tmullw\t12,12,%i\n">(yr);
     }
-    put("\tsubf\t%i,12,%i\n", r, xr);
+    put<"\tsubf\t%i,12,%i\n">(r, xr);
     zukPPCStoreSpill(n);
 }
 
@@ -1248,12 +1345,12 @@ void ShiftO3(Node n) {
     int count = y->val & 63;
     bool left = n->op == zukLshift;
     if (count >= 32) {
-        if (left) put("\tli\t%i,0\n", r);
-        else put("\tsrawi\t%i,%i,31\n", r, xr);
+        if (left) put<"\tli\t%i,0\n">(r);
+        else put<"\tsrawi\t%i,%i,31\n">(r, xr);
     } else if (count == 0) {
-        if (r != xr) put("\tmr\t%i,%i\n", r, xr);
+        if (r != xr) put<"\tmr\t%i,%i\n">(r, xr);
     } else {
-        put("\t%s\t%i,%i,%i\n", left ? "slwi" : "srawi", r, xr, count);
+        put<"\t%s\t%i,%i,%i\n">(left ? "slwi" : "srawi", r, xr, count);
     }
     zukPPCStoreSpill(n);
 }
@@ -1270,13 +1367,13 @@ void Div(Node n) {
     } else if (IsConst(y)) {
         zukPPCLoadConst(13, y->val);
         int xr = Operand(x, kFirst);
-        put("\tdivw\t%i,%i,%i\t\t", r, xr, 13);
-        put("\n");
+        put<"\tdivw\t%i,%i,%i\t\t">(r, xr, 13);
+        put<"\n">();
     } else {
         int xr = Operand(x, kFirst);  // a constant dividend lands in r9
         int yr = Operand(y, kSecond);
-        put("\tdivw\t%i,%i,%i\t\t", r, xr, yr);
-        put("\n");
+        put<"\tdivw\t%i,%i,%i\t\t">(r, xr, yr);
+        put<"\n">();
     }
     zukPPCStoreSpill(n);
 }
@@ -1297,7 +1394,7 @@ void Mod(Node n) {
     else MoveUnlessSame(3, Operand(y, kFirst));
     if (IsConst(x)) zukPPCLoadConst(4, x->val);
     else MoveUnlessSame(4, Operand(x, kFirst));
-    put("\tbl\t__mod\t# calculate mod\n");
+    put<"\tbl\t__mod\t# calculate mod\n">();
     MoveUnlessSame(r, 3);
     zukPPCStoreSpill(n);
     mod_used++;
@@ -1315,8 +1412,8 @@ void Shift(Node n, const char *mnemonic) {
     } else if (IsConst(x)) {
         zukPPCLoadConst(13, x->val);
         int yr = Operand(y, kSecond);
-        put("\t%s\t%i,%i,%i\t\t", mnemonic, r, 13, yr);
-        put("\n");
+        put<"\t%s\t%i,%i,%i\t\t">(mnemonic, r, 13, yr);
+        put<"\n">();
     } else {
         int s;
         if (IsConst(y)) {
@@ -1326,8 +1423,8 @@ void Shift(Node n, const char *mnemonic) {
             s = Operand(y, kSecond);
         }
         int xr = Operand(x, kFirst);
-        put("\t%s\t%i,%i,%i\t\t", mnemonic, r, xr, s);
-        put("\n");
+        put<"\t%s\t%i,%i,%i\t\t">(mnemonic, r, xr, s);
+        put<"\n">();
     }
     zukPPCStoreSpill(n);
 }
@@ -1347,8 +1444,8 @@ void Move(Node n) {
     }
     if (x && x->reg == y->reg) return;
     int xr = Operand(x, kFirst);
-    put("\tmr\t%i,%i\t\t", r, xr);
-    put("\n");
+    put<"\tmr\t%i,%i\t\t">(r, xr);
+    put<"\n">();
     zukPPCStoreSpill(y);
 }
 
@@ -1357,38 +1454,38 @@ void Param(Node n) {
     int t;
     if (param_num > 4) {
         t = 13;
-        put("\taddi\t1,1,-%i\t\t# Allocate space on stack\n", 4);
+        put<"\taddi\t1,1,-%i\t\t# Allocate space on stack\n">(4);
         pushed_bytes += 4;
     } else {
         t = param_num + 3;
     }
     if (IsConst(x)) {
         zukPPCLoadConst(t, x->val);
-        put("# load %i into parameter %i", t, x->val);
-        put("\n");
+        put<"# load %i into parameter %i">(t, x->val);
+        put<"\n">();
     } else if (IsAggregateVar(x)) {
         AddressOfVar(t, x);  // an array or struct passes its address
     } else {
         int g = Operand(x, kFirst);
         if (g != t) {
-            put("\tmr\t%i,%i\t# load r%i into parameter %i", t, g, g, param_num);
-            put("\n");
+            put<"\tmr\t%i,%i\t# load r%i into parameter %i">(t, g, g, param_num);
+            put<"\n">();
         }
     }
-    if (param_num > 4) put("\tstw\t%i,%i(%i)\n", 13, 0, 1);
+    if (param_num > 4) put<"\tstw\t%i,%i(%i)\n">(13, 0, 1);
     param_num++;
 }
 
 void Call(Node n) {
-    put("\tbl\t");
+    put<"\tbl\t">();
     zukPPCPrintReg(n->x);
-    put("\n");
+    put<"\n">();
     // Only words actually pushed (arguments 6 and up) are given back.
     if (param_num > 5) StackAdjust(false, 4 * (param_num - 5), "\t\t# Free space on stack\n");
     pushed_bytes = 0;
     if (n->reg >= 0 && zukPPCGetReg(n, kResult) != 3) {
-        put("\tmr\t%i,3\t\t", zukPPCGetReg(n, kResult));
-        put("# Copy in result from function\n");
+        put<"\tmr\t%i,3\t\t">(zukPPCGetReg(n, kResult));
+        put<"# Copy in result from function\n">();
     }
     if (n->reg >= 0) zukPPCStoreSpill(n);
     param_num = 0;
@@ -1401,11 +1498,11 @@ void EarlyReturn(Node n) {
         else MoveUnlessSame(3, Operand(x, kFirst));
     }
     if (before_frame)
-        put("\tblr\t\t\t# Early return before the frame\n");
+        put<"\tblr\t\t\t# Early return before the frame\n">();
     else if (o3_frame && o3_save_area == 0 && stack_local_size == 0 && spill_regs == 0)
-        put("\tblr\t\t\t# Early return (no frame)\n");
+        put<"\tblr\t\t\t# Early return (no frame)\n">();
     else
-        put("\tb\t__%s_end\t# Early return\n", current_fname.c_str());
+        put<"\tb\t__%s_end\t# Early return\n">(current_fname.c_str());
 }
 
 // Gives back the stack taken for local arrays and spill slots, as both
@@ -1429,49 +1526,38 @@ void FreeLocalsAndSpills() {
 void ReturnO3();
 
 void Return() {
-    DropBranchTo("__" + current_fname + "_end");
+    DropBranchTo("__BB", current_proc, "_end");
     if (o3_frame) {
         ReturnO3();
         return;
     }
-    put("\n");
-    put("__%s_end:\n", current_fname.c_str());
+    put<"\n">();
+    put<"__%s_end:\n">(current_fname.c_str());
     FreeLocalsAndSpills();
-    put("\tlwz\t13,0(1)\t\t# Restore link register from stack\n");
-    put("\tmtlr\t13\t\t# Move r13 into link register\n");
-    put("\t# Restore regs we use\n");
+    put<"\tlwz\t13,0(1)\t\t# Restore link register from stack\n">();
+    put<"\tmtlr\t13\t\t# Move r13 into link register\n">();
+    put<"\t# Restore regs we use\n">();
     int offset = 4;
     for (int reg = 0; reg < 32; reg++) {
         if (!(kUsedRegMask & (1u << reg))) continue;
-        put("\tlwz\t%i,%i(1)\t\t#\n", reg, offset);
+        put<"\tlwz\t%i,%i(1)\t\t#\n">(reg, offset);
         offset += 4;
     }
-    put("\taddi\t1,1,%i\t\t# Restore stack\n", kSaveArea);
-    put("\tblr\n\n");
+    put<"\taddi\t1,1,%i\t\t# Restore stack\n">(kSaveArea);
+    put<"\tblr\n\n">();
 }
 
 void ProgramEnd() {
     // Reaching the end of main without a return gives status 0, as in C;
     // a return branches to the label below with its value in r3.
-    if (!o3 || !EndsInJump()) put("\tli\t3,0\t\t# the end of main returns 0\n");
-    DropBranchTo("__" + current_fname + "_end");
-    put("__%s_end:\n", current_fname.c_str());
-    put("\n\t#================================\n");
-    put("\t# Exit\n");
-    put("\t#================================\n\n");
-    put("\tli\t0,1\t\t# put the exit syscall number (1) in reg 0\n");
-    put("\tsc\t\t\t# and exit\n");
-}
-
-const char *BranchMnemonic(int op) {
-    switch (op) {
-    case zukBeq: return "beq";
-    case zukBneq: return "bne";
-    case zukBlt: return "blt";
-    case zukBle: return "ble";
-    case zukBgt: return "bgt";
-    default: return "bge";
-    }
+    if (!o3 || !EndsInJump()) put<"\tli\t3,0\t\t# the end of main returns 0\n">();
+    DropBranchTo("__BB", current_proc, "_end");
+    put<"__%s_end:\n">(current_fname.c_str());
+    put<"\n\t#================================\n">();
+    put<"\t# Exit\n">();
+    put<"\t#================================\n\n">();
+    put<"\tli\t0,1\t\t# put the exit syscall number (1) in reg 0\n">();
+    put<"\tsc\t\t\t# and exit\n">();
 }
 
 void Instruction(Node n) {
@@ -1482,18 +1568,18 @@ void Instruction(Node n) {
     case zukNeg:
     case zukNot: {
         int xr = Operand(n->x, kFirst);
-        put("\t%s\t%i,%i\t\t", op == zukNeg ? "neg" : "not",
+        put<"\t%s\t%i,%i\t\t">(op == zukNeg ? "neg" : "not",
             zukPPCGetReg(n, kResult), xr);
-        put("\n");
+        put<"\n">();
         zukPPCStoreSpill(n);
         break;
     }
     case zukBoolnot: {
         int r = zukPPCGetReg(n, kResult);
         int xr = Operand(n->x, kFirst);
-        put("\tcmpwi\t7,%i,0\t\t# Check if int is zero\n", xr);
-        put("\tmfcr\t%i\t\t# Copy condition registers\n", r);
-        put("\trlwinm\t%i,%i,31,1\t#Shift and mask to see if result was 0\n", r, r);
+        put<"\tcmpwi\t7,%i,0\t\t# Check if int is zero\n">(xr);
+        put<"\tmfcr\t%i\t\t# Copy condition registers\n">(r);
+        put<"\trlwinm\t%i,%i,31,1\t#Shift and mask to see if result was 0\n">(r, r);
         zukPPCStoreSpill(n);
         break;
     }
@@ -1518,8 +1604,8 @@ void Instruction(Node n) {
             break;
         }
         int xr = Operand(n->x, kFirst);
-        put("%s", SizedOp("\tlbz", "\tlhz", "\tlwz", n->target_size));
-        put("\t%i,0(%i)\n", zukPPCGetReg(n, kResult), xr);
+        put<"%s">(SizedOp("\tlbz", "\tlhz", "\tlwz", n->target_size));
+        put<"\t%i,0(%i)\n">(zukPPCGetReg(n, kResult), xr);
         zukPPCStoreSpill(n);
         break;
     }
@@ -1530,13 +1616,13 @@ void Instruction(Node n) {
         } else if (IsConst(n->x)) {
             zukPPCLoadConst(13, n->x->val);
             int yr = Operand(n->y, kFirst);
-            put("%s", SizedOp("\tstb", "\tsth", "\tstw", n->target_size));
-            put("\t13,0(%i)\n", yr);
+            put<"%s">(SizedOp("\tstb", "\tsth", "\tstw", n->target_size));
+            put<"\t13,0(%i)\n">(yr);
         } else {
             int xr = Operand(n->x, kFirst);
             int yr = Operand(n->y, kSecond);
-            put("%s", SizedOp("\tstb", "\tsth", "\tstw", n->target_size));
-            put("\t%i,0(%i)\n", xr, yr);
+            put<"%s">(SizedOp("\tstb", "\tsth", "\tstw", n->target_size));
+            put<"\t%i,0(%i)\n">(xr, yr);
         }
         break;
     case zukMove:
@@ -1549,21 +1635,21 @@ void Instruction(Node n) {
     case zukRet: Return(); break;
     case zukBeq: case zukBneq: case zukBlt: case zukBle: case zukBgt:
     case zukBge:
-        zukPPCbranch(BranchMnemonic(op), n);
+        zukPPCbranch(n);
         break;
     case zukCount: CountedLoopEntry(n); break;
     case zukBdnz:
         // Only the loop layout's test at the bottom counts right.
         if (n != rotated_branch) Fail("A counted loop's test is not below its body");
-        ConditionalBranch("bdnz", rotated_target);
+        ConditionalBranch(zukBdnz, rotated_target);
         break;
     case zukBr:
-        put("\tb\t");
+        put<"\tb\t">();
         zukPPCPrintReg(n->x);
-        put("\n");
+        put<"\n">();
         break;
     case zukRead:
-        put("\tbl\tread_long\t# Read int from stdin\n");
+        put<"\tbl\tread_long\t# Read int from stdin\n">();
         if (n->reg >= 0) {
             MoveUnlessSame(zukPPCGetReg(n, kResult), 3);
             zukPPCStoreSpill(n);
@@ -1573,15 +1659,15 @@ void Instruction(Node n) {
     case zukWrite:
         if (IsConst(n->x)) zukPPCLoadConst(3, n->x->val);
         else MoveUnlessSame(3, Operand(n->x, kFirst));
-        put("\tbl\twrite_long\t# Print to stdout\n");
+        put<"\tbl\twrite_long\t# Print to stdout\n">();
         writelong_used++;
         break;
     case zukWrl:
-        put("\tbl\twrite_line\t# Write lf to stdout\n");
+        put<"\tbl\twrite_line\t# Write lf to stdout\n">();
         writeline_used++;
         break;
     case zukHCF: ProgramEnd(); break;
-    default: put("\tEIEIO\n"); break;
+    default: put<"\tEIEIO\n">(); break;
     }
     // Calls, and the parameter words built in r13, leave r13 unknown.
     switch (op) {
@@ -1596,11 +1682,11 @@ void Instruction(Node n) {
 // --- Procedures ---------------------------------------------------------
 
 void ProgramStart() {
-    put(".align 2\n");
-    put(".globl _start\n");
-    put("_start:\n\n");
-    put("\tlis\t14,__bss_begin@ha\t\t# Load BSS into r14\n");
-    put("\taddi\t14,14,__bss_begin@l\n");
+    put<".align 2\n">();
+    put<".globl _start\n">();
+    put<"_start:\n\n">();
+    put<"\tlis\t14,__bss_begin@ha\t\t# Load BSS into r14\n">();
+    put<"\taddi\t14,14,__bss_begin@l\n">();
     param_num = 0;
 }
 
@@ -1632,36 +1718,36 @@ void SpilledParameters(const std::vector<Node> &params) {
 // their registers and slots by now.
 void CopyInitialBytes(Node v) {
     int size = InitialisedFootprint(v);
-    put("	# Copy the %i initial bytes of %s into the frame\n", size, v->name);
+    put<"	# Copy the %i initial bytes of %s into the frame\n">(size, v->name);
     std::string label = DataLabel(v, false);
-    put("\tlis\t9,%s@ha\n\taddi\t9,9,%s@l\n", label.c_str(), label.c_str());
+    put<"\tlis\t9,%s@ha\n\taddi\t9,9,%s@l\n">(label.c_str(), label.c_str());
     if (FitsSigned16(v->symbol->bss_offset)) {
-        put("	addi	10,1,%i\n", v->symbol->bss_offset);
+        put<"	addi	10,1,%i\n">(v->symbol->bss_offset);
     } else {
         zukPPCLoadConst(13, v->symbol->bss_offset);
-        put("	add	10,1,13\n");
+        put<"	add	10,1,13\n">();
     }
     int words = size / 4, tail_at;
     if (words <= 4) {
         for (int k = 0; k < words; k++) {
-            put("	lwz	8,%i(9)\n", 4 * k);
-            put("	stw	8,%i(10)\n", 4 * k);
+            put<"	lwz	8,%i(9)\n">(4 * k);
+            put<"	stw	8,%i(10)\n">(4 * k);
         }
         tail_at = 4 * words;
     } else {
         // A counted loop; the pointers stop at the last word copied.
         zukPPCLoadConst(13, words);
-        put("	mtctr	13\n");
-        put("	addi	9,9,-4\n");
-        put("	addi	10,10,-4\n");
-        put("1:	lwzu	8,4(9)\n");
-        put("	stwu	8,4(10)\n");
-        put("	bdnz	1b\n");
+        put<"	mtctr	13\n">();
+        put<"	addi	9,9,-4\n">();
+        put<"	addi	10,10,-4\n">();
+        put<"1:	lwzu	8,4(9)\n">();
+        put<"	stwu	8,4(10)\n">();
+        put<"	bdnz	1b\n">();
         tail_at = 4;
     }
     for (int k = 0; k < size % 4; k++) {
-        put("	lbz	8,%i(9)\n", tail_at + k);
-        put("	stb	8,%i(10)\n", tail_at + k);
+        put<"	lbz	8,%i(9)\n">(tail_at + k);
+        put<"	stb	8,%i(10)\n">(tail_at + k);
     }
 }
 
@@ -1691,21 +1777,21 @@ bool CallsAnything(Block entry) {
 // the callee-saved registers it writes, in increasing order.
 void SaveAreaO3(Block b, const std::vector<Node> &params) {
     for (size_t p = 0; p < params.size(); p++)
-        put("# Parameter %i = %s\n", (int)p, ParamName(params[p]));
+        put<"# Parameter %i = %s\n">((int)p, ParamName(params[p]));
     stack_local_size = 0;  // each procedure's locals start at its own frame
     o3_saved = zukO3SavedRegisters(b);
     o3_link = CallsAnything(b);
     o3_save_area = (o3_link ? 4 : 0) + 4 * __builtin_popcount(o3_saved);
     if (o3_save_area == 0) return;
-    put("\taddi\t1,1,-%i\t\t# Allocate space on stack\n", o3_save_area);
+    put<"\taddi\t1,1,-%i\t\t# Allocate space on stack\n">(o3_save_area);
     if (o3_link) {
-        put("\tmflr\t0\t\t# Move link register into r0\n");
-        put("\tstw\t0,0(1)\t\t# Store link register onto stack\n");
+        put<"\tmflr\t0\t\t# Move link register into r0\n">();
+        put<"\tstw\t0,0(1)\t\t# Store link register onto stack\n">();
     }
     int offset = o3_link ? 4 : 0;
     for (int reg = 0; reg < 32; reg++) {
         if (!(o3_saved & (1u << reg))) continue;
-        put("\tstw\t%i,%i(1)\t\t#\n", reg, offset);
+        put<"\tstw\t%i,%i(1)\t\t#\n">(reg, offset);
         offset += 4;
     }
 }
@@ -1739,7 +1825,7 @@ void ParallelMoves(std::vector<std::pair<int, int>> moves) {  // (dest, src)
 void ParametersO3(const std::vector<Node> &params) {
     int num_params = (int)params.size();
     int frame = o3_save_area + 4 * spill_regs + stack_local_size;
-    put("\t\t# Move %i params into proper registers\n", num_params);
+    put<"\t\t# Move %i params into proper registers\n">(num_params);
     std::vector<std::pair<int, int>> moves;
     for (int p = 0; p < num_params && p <= 4; p++) {
         Node param = params[p];
@@ -1759,26 +1845,26 @@ void ParametersO3(const std::vector<Node> &params) {
         MemAccess("lwz", zukPPCGetReg(param, kResult), 1, at, 12, tail);
         zukPPCStoreSpill(param);
     }
-    put("\n");
+    put<"\n">();
     param_num = 0;
 }
 
 void ReturnO3() {
-    put("\n");
-    put("__%s_end:\n", current_fname.c_str());
+    put<"\n">();
+    put<"__%s_end:\n">(current_fname.c_str());
     FreeLocalsAndSpills();
     if (o3_link) {
-        put("\tlwz\t0,0(1)\t\t# Restore link register from stack\n");
-        put("\tmtlr\t0\t\t# Move r0 into link register\n");
+        put<"\tlwz\t0,0(1)\t\t# Restore link register from stack\n">();
+        put<"\tmtlr\t0\t\t# Move r0 into link register\n">();
     }
     int offset = o3_link ? 4 : 0;
     for (int reg = 0; reg < 32; reg++) {
         if (!(o3_saved & (1u << reg))) continue;
-        put("\tlwz\t%i,%i(1)\t\t#\n", reg, offset);
+        put<"\tlwz\t%i,%i(1)\t\t#\n">(reg, offset);
         offset += 4;
     }
-    if (o3_save_area) put("\taddi\t1,1,%i\t\t# Restore stack\n", o3_save_area);
-    put("\tblr\n\n");
+    if (o3_save_area) put<"\taddi\t1,1,%i\t\t# Restore stack\n">(o3_save_area);
+    put<"\tblr\n\n">();
 }
 
 // Shrink-wrapping of the simple case at -O3: a procedure that starts with
@@ -1885,11 +1971,11 @@ void ProcedureHeader(Block b) {
     Node proc = b->vars;
     const char *name = proc ? proc->name : "";
     if (b->prototype) {
-        put(".globl %s\n", AsmName(name).c_str());
+        put<".globl %s\n">(AsmName(name).c_str());
         return;
     }
-    put("\n%s:\n\n", AsmName(name).c_str());
-    if (strncmp(name, "main", 5) == 0) put(".globl %s\n", name);
+    put<"\n%s:\n\n">(AsmName(name).c_str());
+    if (strncmp(name, "main", 5) == 0) put<".globl %s\n">(name);
     o3_frame = optimize_level >= 3 && !b->entry;
     if (o3_frame && EarlyExitBeforeFrame(b)) return;  // the frame comes later
     FrameSetup(b);
@@ -1909,18 +1995,18 @@ void FrameSetup(Block b) {
         SaveAreaO3(b, params);
     } else {
         for (int p = 0; p < num_params; p++)
-            put("# Parameter %i = %s\n", p, ParamName(params[p]));
-        put("\taddi\t1,1,-%i\t\t# Allocate space on stack\n", kSaveArea);
-        put("\tmflr\t13\t\t# Move link register into r13\n");
-        put("\tstw\t13,0(1)\t\t# Store link register onto stack\n\n");
-        put("\t# Backup regs we use\n");
+            put<"# Parameter %i = %s\n">(p, ParamName(params[p]));
+        put<"\taddi\t1,1,-%i\t\t# Allocate space on stack\n">(kSaveArea);
+        put<"\tmflr\t13\t\t# Move link register into r13\n">();
+        put<"\tstw\t13,0(1)\t\t# Store link register onto stack\n\n">();
+        put<"\t# Backup regs we use\n">();
         int offset = 4;
         for (int reg = 0; reg < 32; reg++) {
             if (!(kUsedRegMask & (1u << reg))) continue;
-            put("\tstw\t%i,%i(1)\t\t#\n", reg, offset);
+            put<"\tstw\t%i,%i(1)\t\t#\n">(reg, offset);
             offset += 4;
         }
-        put("\t\t# Move %i params into proper registers\n", num_params);
+        put<"\t\t# Move %i params into proper registers\n">(num_params);
         // Parameters kept in spill slots are stored once the slots exist,
         // below; the others go to their registers now.
         for (int p = 0; p < num_params; p++) {
@@ -1928,20 +2014,21 @@ void FrameSetup(Block b) {
             int r = zukPPCGetReg(param, kResult);
             if (r == -1 || param->reg >= reg_count) continue;
             if (p <= 4) {
-                put("\tmr\t%i,%i\t# %s\n", r, p + 3, ParamName(param));
+                put<"\tmr\t%i,%i\t# %s\n">(r, p + 3, ParamName(param));
             } else {
                 char tail[64];
                 snprintf(tail, sizeof tail, "\t# %s\n", ParamName(param));
                 MemAccess("lwz", r, 1, 4 * (num_params - p - 1) + kSaveArea, 12, tail);
             }
         }
-        put("\n");
+        put<"\n">();
         param_num = 0;
     }
     pushed_bytes = 0;
 
+    current_proc = b->num;
     current_fname = "BB" + std::to_string(b->num);
-    put("# Registers used by this proc: %i, Regs available: %i\n", b->regs_used,
+    put<"# Registers used by this proc: %i, Regs available: %i\n">(b->regs_used,
         reg_count);
     if (optimize_level >= 3 && b->regs_used <= reg_count) {
         spill_regs = 0;
@@ -1953,18 +2040,20 @@ void FrameSetup(Block b) {
     } else {
         spill_regs = 0;
     }
-    put("# Scanning for vars in level %i\n", b->level);
+    put<"# Scanning for vars in level %i\n">(b->level);
     auto locals = aggregates_of_level.find(b->level);
     if (locals != aggregates_of_level.end()) {
         for (Node v : locals->second) {
-            put("# Found %s Size %i\n", v->name, v->type->size);
+            put<"# Found %s Size %i\n">(v->name, v->type->size);
             v->symbol->bss_offset = stack_local_size;
             long long size = IsInitialisedLocal(v) ? InitialisedFootprint(v)
                                                    : v->type->size;
             // Frame offsets are 32-bit: refuse a frame they cannot span.
             if (stack_local_size + size + 4LL * spill_regs + kSaveArea +
-                    (o3_frame ? o3_save_area : 0) > 0x7fffffffLL)
+                    (o3_frame ? o3_save_area : 0) > 0x7fffffffLL) {
+                WriteOut();  // the procedures before this one stay in the file
                 zukError("Local arrays and structs of a procedure need more than 2 GB");
+            }
             stack_local_size += static_cast<int>(size);
         }
     }
@@ -2041,51 +2130,59 @@ Block LoopTest(Block h) {
 }
 
 void BlockHeader(Block b) {
-    DropBranchTo("BB" + std::to_string(b->num));
-    put("# *** block %i", b->num);
+    DropBranchTo("BB", b->num, "");
+    put<"# *** block %i">(b->num);
     const char *captions[] = {"  fail ", "  branch ", "  rdom ", "  dsc ", "  next ", "  link "};
     Block targets[] = {b->fail, b->branch, b->rdom, b->dsc, b->next, b->link};
     for (int i = 0; i < 6; i++) {
-        if (targets[i]) put("%s%i", captions[i], targets[i]->num);
-        else put("%s-", captions[i]);
+        if (targets[i]) put<"%s%i">(captions[i], targets[i]->num);
+        else put<"%s-">(captions[i]);
     }
-    put("  Type: %s\n", KindName(b->kind));
-    put("BB%i:\n", b->num);
+    put<"  Type: %s\n">(KindName(b->kind));
+    put<"BB%i:\n">(b->num);
     Forget13();  // a label: reached from elsewhere too
 }
 
 // Writes text for `.asciz`: the bytes stay exactly the stored ones.
-void EscapedText(FILE *fff, const char *s) {
+void EscapedText(const char *s) {
     for (const unsigned char *p = (const unsigned char *)s; *p; p++) {
-        if (*p == '\\' || *p == '"') fprintf(fff, "\\%c", *p);
-        else if (*p < 0x20 || *p >= 0x7F) fprintf(fff, "\\%03o", *p);
-        else fputc(*p, fff);
+        if (*p == '\\' || *p == '"') {
+            text.Add('\\');
+            text.Add(static_cast<char>(*p));
+        } else if (*p < 0x20 || *p >= 0x7F) {
+            const char octal[] = {'\\', static_cast<char>('0' + (*p >> 6)),
+                                  static_cast<char>('0' + (*p >> 3 & 7)),
+                                  static_cast<char>('0' + (*p & 7))};
+            text.Add(octal, sizeof octal);
+        } else {
+            text.Add(static_cast<char>(*p));
+        }
     }
 }
 
-void InitialisedData(FILE *fff, Node v) {
+void InitialisedData(Node v) {
     int size = v->type ? v->type->size : 4;
     if (HasTextData(v)) {
         if (!v->type || v->type->form != CSGArray) return;  // no storage
         const char *s = (const char *)v->symbol->initial_data;
-        if (v->lev == 0) fprintf(fff, "%s: .asciz \"", AsmName(v->name).c_str());
-        else fprintf(fff, "_l%i_%s: .asciz \"", v->lev, v->name);
-        EscapedText(fff, s);
-        fprintf(fff, "\"\n");
+        if (v->lev == 0) put<"%s: .asciz \"">(AsmName(v->name).c_str());
+        else put<"_l%i_%s: .asciz \"">(v->lev, v->name);
+        EscapedText(s);
+        put<"\"\n">();
         long used = (long)strlen(s) + 1;
-        if (size > used) fprintf(fff, "\t.zero %li\n", size - used);
+        if (size > used) put<"\t.zero %i\n">((int)(size - used));
         return;
     }
     int value;
     memcpy(&value, v->symbol->initial_data, sizeof value);
     bool scalar = v->type && !IsAggregate(v->type);
     if (scalar && size == 1) {
-        fprintf(fff, "%s: .byte %i\n", AsmName(v->name).c_str(), value & 0xFF);
+        put<"%s: .byte %i\n">(AsmName(v->name).c_str(), value & 0xFF);
     } else if (scalar && size == 2) {
-        fprintf(fff, "%s: .short %i\n", AsmName(v->name).c_str(), (int)(short)value);
+        put<"%s: .short %i\n">(AsmName(v->name).c_str(), (int)(short)value);
     } else {
-        fprintf(fff, "%s: .int %i\n", AsmName(v->name).c_str(), value);
-        if (size > 4) fprintf(fff, "\t.zero %i\n", size - 4);
+        put<"%s: .int %i\n">(AsmName(v->name).c_str(), value);
+        if (size > 4) put<"\t.zero %i\n">(size - 4);
     }
 }
 
@@ -2108,7 +2205,7 @@ void WriteBlock(Block b) {
 void RotatedTest(Block next) {
     RotatedLoop loop = rotated_loops.back();
     rotated_loops.pop_back();
-    if (!EndsInJump()) put("\tb\tBB%i\n", loop.exit->num);  // the body fell through to the exit
+    if (!EndsInJump()) put<"\tb\tBB%i\n">(loop.exit->num);  // the body fell through to the exit
     for (Block c = loop.head;; c = c->link) {
         if (c == loop.test) {
             rotated_branch = LastLive(c);
@@ -2118,7 +2215,7 @@ void RotatedTest(Block next) {
         if (c == loop.test) break;
     }
     rotated_branch = nullptr;
-    if (next != loop.exit) put("\tb\tBB%i\n", loop.exit->num);
+    if (next != loop.exit) put<"\tb\tBB%i\n">(loop.exit->num);
 }
 
 }  // namespace
@@ -2273,8 +2370,9 @@ void zukPPCMod(FILE *fff) {
 void zukDumpPPC(FILE *fff) {
     out_file = fff;
     text.clear();
+    out.clear();
     places.clear();
-    cond_branches = 0;
+    cond_branches.clear();
     stack_local_size = 0;
     param_num = 0;
     pushed_bytes = 0;
@@ -2314,7 +2412,7 @@ void zukDumpPPC(FILE *fff) {
         if (n->symbol->parameter && n->block) params_of[n->block].push_back(n);
         if (n->lev == 0 && !n->symbol->initial_data && n->type) {
             n->symbol->bss_offset = bss_offset;
-            put("# bss offset of %s is %i\n", n->name, bss_offset);
+            put<"# bss offset of %s is %i\n">(n->name, bss_offset);
             // Offsets from __bss_begin are 32-bit: refuse data they cannot span.
             if (static_cast<long long>(bss_offset) + n->type->size > 0x7fffffffLL)
                 zukError("Global variables need more than 2 GB");
@@ -2334,7 +2432,7 @@ void zukDumpPPC(FILE *fff) {
         if (Block test = LoopTest(b)) {
             // A counted loop is entered at its body: the count before it
             // has made the entry test.
-            if (!EndsInJump() && LastLive(test)->op != zukBdnz) put("\tb\tBB%i\n", b->num);
+            if (!EndsInJump() && LastLive(test)->op != zukBdnz) put<"\tb\tBB%i\n">(b->num);
             rotated_loops.push_back({b, test, LastLive(test)->jump_target});
             b = test->link;
             continue;
@@ -2345,6 +2443,7 @@ void zukDumpPPC(FILE *fff) {
     while (!rotated_loops.empty()) RotatedTest(nullptr);
     NotePlace(nullptr, nullptr);
     Flush();
+    WriteOut();
 
     fputs("\n\t#===================\n", fff);
     fputs("\t# CODE LIBRARY        \n", fff);
@@ -2355,11 +2454,13 @@ void zukDumpPPC(FILE *fff) {
     if (mod_used) zukPPCMod(fff);
 
     // Alignment 1 keeps every area where its offset says.
-    fputs("#.bss\n", fff);
-    fputs(".lcomm __bss_begin,0\n", fff);
+    put<"#.bss\n">();
+    put<".lcomm __bss_begin,0\n">();
     for (Node n : bss_globals)
-        fprintf(fff, ".lcomm %s,%i,1\n", AsmName(n->name).c_str(), n->type->size);
+        put<".lcomm %s,%i,1\n">(AsmName(n->name).c_str(), n->type->size);
 
-    fputs(".data\n", fff);
-    for (Node n : initialised) InitialisedData(fff, n);
+    put<".data\n">();
+    for (Node n : initialised) InitialisedData(n);
+    Flush();
+    WriteOut();
 }
