@@ -68,13 +68,32 @@ inline void or_word(set_type *s, int w, unsigned bits) {
     s->set[w] = static_cast<int>(word_of(s, w) | bits);
 }
 
+// Words of a set's `held` summary.
+inline int held_words(int words) { return (words + 31) / 32; }
+
+// Sets bits in word w of a live set, noting the word as held.
+inline void add_bits(set_type *s, int w, unsigned bits) {
+    or_word(s, w, bits);
+    s->held[w / 32] |= 1u << (w % 32);
+}
+
 set_type *make_set(int words, const char *msg) {
     set_type *s = static_cast<set_type *>(calloc(1, sizeof(set_type)));
     if (!s) zukError(msg);
     s->set = static_cast<int *>(calloc(words, sizeof(int)));
-    if (!s->set) zukError(msg);
+    s->held = static_cast<unsigned *>(calloc(held_words(words), sizeof(unsigned)));
+    if (!s->set || !s->held) zukError(msg);
     s->length32 = words;
     return s;
+}
+
+// Calls f(w) for every word w of s that the summary says may hold members.
+template <class F>
+void each_held_word(const set_type *s, F f) {
+    int n = held_words(s->length32);
+    for (int sw = 0; sw < n; sw++)
+        for (unsigned ws = s->held[sw]; ws; ws &= ws - 1)
+            f(32 * sw + __builtin_ctz(ws));
 }
 
 bool dense_size(long long words) {
@@ -262,6 +281,7 @@ void grow_set(set_type **set, int new_size) {
     if (old->length32 >= new_size) return;
     set_type *s = make_set(new_size, "Error: Out of memory expanding set!");
     memcpy(s->set, old->set, sizeof(int) * old->length32);
+    memcpy(s->held, old->held, sizeof(unsigned) * held_words(old->length32));
     free_set(old);
     *set = s;
 }
@@ -322,6 +342,7 @@ set_type *new_set(int words) {
 void free_set(set_type *set) {
     if (!set) return;
     free(set->set);
+    free(set->held);
     free(set);
 }
 
@@ -346,8 +367,11 @@ set_type *copy_set(set_type *set) {
     s->length32 = set->length32;
     s->set = static_cast<int *>(calloc(s->length32 ? s->length32 : 1,
                                        sizeof(int)));
-    if (!s->set) zukError("Calloc2 in copy_set");
+    s->held = static_cast<unsigned *>(
+        calloc(held_words(s->length32 ? s->length32 : 1), sizeof(unsigned)));
+    if (!s->set || !s->held) zukError("Calloc2 in copy_set");
     memcpy(s->set, set->set, sizeof(int) * s->length32);
+    memcpy(s->held, set->held, sizeof(unsigned) * held_words(s->length32));
     return s;
 }
 
@@ -411,6 +435,8 @@ set_type *union_set(set_type *set1, set_type *set2) {
     s->length32 = set1->length32;
     for (int w = 0; w < set1->length32; w++)
         s->set[w] = set1->set[w] | set2->set[w];
+    for (int w = 0; w < held_words(set1->length32); w++)
+        s->held[w] = set1->held[w] | set2->held[w];
     return s;
 }
 
@@ -432,7 +458,7 @@ void set_remove(set_type *set, int n) {
 
 void set_add(set_type **set, liveset_type **liveset, int n) {
     ensure_room(set, liveset, n);
-    or_word(*set, n / 32, 1u << (n % 32));
+    add_bits(*set, n / 32, 1u << (n % 32));
 }
 
 // Links n with every member k < m, a word at a time.  The membership
@@ -508,53 +534,37 @@ int give_number(Node o, int *u) {
     return n;
 }
 
-// Which words of the walk's live set may hold members: one bit per word,
-// set when a member is added and cleared when the word is found empty.
-// With it the link step of a definition visits the few live values, not
-// every word of a set as long as the procedure.
-struct LiveWords {
-    std::vector<unsigned> bits;
-    explicit LiveWords(const set_type *s) : bits((s->length32 + 31) / 32 + 1) {
-        for (int w = 0; w < s->length32; w++)
-            if (s->set[w]) bits[w / 32] |= 1u << (w % 32);
-    }
-    void mark(int n) {
-        size_t w = static_cast<size_t>(n / 32);
-        if (w / 32 >= bits.size()) bits.resize(w / 32 + 1);
-        bits[w / 32] |= 1u << (w % 32);
-    }
-};
-
 // Whether i and k were both taken in by the same pairing, so linked.
 bool together(int i, int k) {
     unsigned p = paired_in[i];
     return p != 0 && p == paired_in[k];
 }
 
-// link_all_live(matrix, live, i, m) through the word summary: the same
-// warnings and the same links in the same order.
-void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
-               int i, int m) {
-    int len = (*live)->length32;
+// link_all_live(matrix, live, i, m) through the set's summary of held
+// words: the same warnings and the same links.  (Nothing grows here: i
+// has room, and so has every member.)
+void link_live(liveset_type **matrix, set_type *live, int i, int m) {
+    int len = live->length32;
     if (debug_level > 0 && (m + 31) / 32 > len)
-        for (int k = 32 * len; k < m; k++) set_member(*live, k, 5);
+        for (int k = 32 * len; k < m; k++) set_member(live, k, 5);
     // Whether add_liveset_link would only set bits (nothing to grow).
-    long long work = static_cast<long long>(words.bits.size());
+    long long work = held_words(len) + 1;
     int rows_len = (*matrix)->length32;
     bool bits_room = !(*matrix)->sparse && i / 32 < len && i / 32 < rows_len;
-    for (size_t sw = 0; sw < words.bits.size(); sw++) {
-        unsigned ws = words.bits[sw];
+    for (int sw = 0; sw < held_words(len); sw++) {
+        unsigned ws = live->held[sw];
         while (ws) {
-            int w = static_cast<int>(32 * sw) + __builtin_ctz(ws);
+            int w = 32 * sw + __builtin_ctz(ws);
             ws &= ws - 1;
-            unsigned bits = w < (*live)->length32 ? word_of(*live, w) : 0;
+            unsigned bits = word_of(live, w);
             if (!bits) {
-                words.bits[sw] &= ~(1u << (w % 32));
+                live->held[sw] &= ~(1u << (w % 32));
                 continue;
             }
             if (32 * w >= m) break;
             if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
-            work += 1 + __builtin_popcount(bits);
+            for (unsigned b = bits; b; b &= b - 1) work++;
+            work++;
             if (bits_room && w < rows_len) {
                 // As bits: the links i already has need nothing (the matrix
                 // is symmetric), the others one bit in row i and one in k.
@@ -571,8 +581,7 @@ void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
             while (bits) {
                 int k = 32 * w + __builtin_ctz(bits);
                 bits &= bits - 1;
-                if (together(i, k)) continue;
-                add_liveset_link(matrix, live, i, k);
+                if (!together(i, k)) link_pair(*matrix, i, k);
             }
         }
     }
@@ -581,12 +590,10 @@ void link_live(liveset_type **matrix, set_type **live, LiveWords &words,
 
 // A use: the value is live above this point.  Every use counts, in every
 // operand position, also when the value was numbered on another path.
-void use_value(Node o, set_type **live, liveset_type **matrix,
-               LiveWords &words, int *u) {
+void use_value(Node o, set_type **live, liveset_type **matrix, int *u) {
     if (!is_value(o)) return;
     if (!has_number(o)) give_number(o, u);
     set_add(live, matrix, o->ind);
-    words.mark(o->ind);
 }
 
 void remove_live(set_type *live, int i) {
@@ -598,14 +605,15 @@ std::vector<int> members_below(const set_type *s, int m) {
     std::vector<int> out;
     int words = (m + 31) / 32;
     if (words > s->length32) words = s->length32;
-    for (int w = 0; w < words; w++) {
+    each_held_word(s, [&](int w) {
+        if (w >= words) return;
         unsigned bits = word_of(s, w);
         if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
         while (bits) {
             out.push_back(32 * w + __builtin_ctz(bits));
             bits &= bits - 1;
         }
-    }
+    });
     return out;
 }
 
@@ -656,9 +664,22 @@ void link_all_members(set_type **live, liveset_type **matrix, int count,
         // links only across groups, and within the group of members never
         // paired.  Between two pairings of a walk the live values change
         // little, so this is about the links that are new.
-        std::vector<std::pair<unsigned, int>> by_pairing;
-        for (int p : members) by_pairing.push_back({paired_in[p], p});
-        std::sort(by_pairing.begin(), by_pairing.end());
+        // Most members usually came in with one pairing, found by a
+        // majority vote; that group goes first and only the rest is
+        // sorted by pairing.
+        unsigned most = 0;
+        int votes = 0;
+        for (int p : members) {
+            if (votes == 0) most = paired_in[p];
+            votes += paired_in[p] == most ? 1 : -1;
+        }
+        std::vector<std::pair<unsigned, int>> by_pairing, rest;
+        for (int p : members) {
+            if (most != 0 && paired_in[p] == most) by_pairing.push_back({most, p});
+            else rest.push_back({paired_in[p], p});
+        }
+        std::sort(rest.begin(), rest.end());
+        by_pairing.insert(by_pairing.end(), rest.begin(), rest.end());
         size_t n = by_pairing.size();
         for (size_t g = 0; g < n;) {
             size_t end = g;
@@ -681,11 +702,12 @@ void link_all_members(set_type **live, liveset_type **matrix, int count,
     // long as the procedure for each of them.  (Growth on the way keeps
     // the set's words.)
     std::vector<std::pair<int, unsigned>> held;
-    for (int x = 0; x < words; x++) {
+    each_held_word(*live, [&](int x) {
+        if (x >= words) return;
         unsigned q = word_of(*live, x);
         if (32 * x + 32 > count) q &= (1u << (count - 32 * x)) - 1u;
         if (q) held.push_back({x, q});
-    }
+    });
     for (auto [w, bits] : held) {
         while (bits) {
             int p = 32 * w + __builtin_ctz(bits);
@@ -810,7 +832,6 @@ static void walk_head(Block h, Block c, set_type **live, liveset_type **matrix,
 void zukRegisterAllocate(Block block, set_type **current_set,
                          liveset_type **liveset, int *max) {
     int u = *max;
-    LiveWords words(*current_set);
     long long walked = 0;
     for (Node n = block->last; n; n = n->prev) {
         walked++;
@@ -840,20 +861,20 @@ void zukRegisterAllocate(Block block, set_type **current_set,
         // Interference with everything live after the definition.
         if (i != -1) {
             ensure_room(current_set, liveset, i);
-            link_live(liveset, current_set, words, i, u);
+            link_live(liveset, *current_set, i, u);
         }
         // The uses: live above this point.
         int op = n->op;
         if (OpOperands(op) == 1) {
-            use_value(n->x, current_set, liveset, words, &u);
+            use_value(n->x, current_set, liveset, &u);
         } else if (OpOperands(op) == 2) {
             if (!n->y) {
                 printf("op=%i\n", op);
                 zukError("Null Y!\n");
             }
-            use_value(n->x, current_set, liveset, words, &u);
+            use_value(n->x, current_set, liveset, &u);
             // A move's destination is its definition, handled above.
-            if (op != zukMove) use_value(n->y, current_set, liveset, words, &u);
+            if (op != zukMove) use_value(n->y, current_set, liveset, &u);
         }
     }
     *max = u;

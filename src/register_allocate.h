@@ -6,6 +6,13 @@
 struct set_type {
     int length32;  // number of 32-bit words
     int *set;
+    // Which words may hold members: bit w % 32 of held[w / 32] for word w,
+    // set when a member is added (by set_add, or through a copy, union or
+    // growth) and cleared by the walk where it finds the word empty.  So
+    // the walk of a large procedure visits the words of its few live
+    // values, not every word of a set as long as the procedure, at every
+    // definition and block.  Null in the rows of the matrix.
+    unsigned *held;
 };
 
 struct liveset_rows;  // the interference rows of a large procedure
