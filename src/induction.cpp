@@ -4,7 +4,11 @@
 // new phi at the loop head, its first value made before the loop and the
 // step added where the counter is stepped.  The instructions that computed
 // it from the counter are deleted when nothing else needs them.  The
-// loop's test stays as it is.
+// loop's test stays as it is.  Values that differ from one made so only by
+// a constant (the neighbours of an element: a[i - 1][j], a[i + 1][j],
+// a[i][j + 1]; the same element in both arms of an if) take that variable
+// plus the constant, which loads and stores fold into their displacement,
+// instead of a variable of their own.
 //
 // Requires: loop-invariant code motion done (the terms added to the
 // counter are found invariant only once they stand before the loop), SSA
@@ -16,9 +20,14 @@
 // Exactness: the new value is counter * scale + terms, all of it modulo
 // 2^32; a product, a left shift and additions are all exact in that ring,
 // so the stepped variable equals the old computation in every iteration,
-// overflow or not.
+// overflow or not.  The same holds for the sharing: a shared value is
+// counter * scale plus a sum of invariant atoms times constants plus a
+// constant, all exact modulo 2^32, so two values with the same counter,
+// scale and atoms differ by the difference of their constants, wrapped.
 #include "induction.h"
 
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -59,9 +68,70 @@ struct Form {
     // (the indexed form of the access takes it).
     int cost = 0;
     int base_terms = 0;
-    bool Worth() const {
-        return cost + base_terms - (base_terms > 0 ? 1 : 0) >= 2;
+    int Cost() const { return cost + base_terms - (base_terms > 0 ? 1 : 0); }
+    bool Worth() const { return Cost() >= 2; }
+};
+
+// A form's terms and constant as constant multiples of invariant atoms,
+// looking through additions, subtractions and products and shifts by
+// constants.  The address of a variable is an atom by its pointer node,
+// so that two copies of it in different blocks are one atom.
+struct Linear {
+    std::map<std::pair<Node, Node>, int> atoms;  // coefficient of each atom
+    int constant = 0;
+
+    void Add(Node t, int k, int depth) {
+        if (IsConst(t)) {
+            constant = Wrap(constant + (long long)k * t->val);
+            return;
+        }
+        if (t && t->mode == CSGInstr && !t->deleted && depth < 6) {
+            Node a = t->x, b = t->y;
+            switch (t->op) {
+            case zukAdd:
+                Add(a, k, depth + 1);
+                Add(b, k, depth + 1);
+                return;
+            case zukSub:
+                Add(a, k, depth + 1);
+                Add(b, Wrap(-(long long)k), depth + 1);
+                return;
+            case zukMul:
+                if (IsConst(a)) std::swap(a, b);
+                if (!IsConst(b)) break;
+                Add(a, Wrap((long long)k * b->val), depth + 1);
+                return;
+            case zukLshift:
+                if (!IsConst(b) || b->val < 0 || b->val > 31) break;
+                Add(a, Wrap((long long)k * (1LL << b->val)), depth + 1);
+                return;
+            case zukAdda:
+                if (a && a->mode == CSGPtr) {
+                    Atom({a, b}, k);
+                    return;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        Atom({t, nullptr}, k);
     }
+
+    void Atom(std::pair<Node, Node> atom, int k) {
+        int &c = atoms[atom];
+        c = Wrap((long long)c + k);
+        if (c == 0) atoms.erase(atom);
+    }
+};
+
+// What makes values shareable: the counter, the scale and the atoms.
+using ShareKey = std::tuple<const void *, int, std::vector<std::pair<std::pair<Node, Node>, int>>>;
+
+// The variable made for a value, and the value's constant.
+struct Shared {
+    Node value;
+    int constant;
 };
 
 // Sets `used` of every instruction to its number of uses by live
@@ -91,8 +161,10 @@ class Reducer {
   public:
     Reducer(const LoopForest &f, const Loop &l,
             const std::unordered_map<Block, const Loop *> &innermost,
-            LazyUses &uses, std::unordered_map<Node, Node> &replaced)
-        : f_(f), l_(l), innermost_(innermost), uses_(uses), replaced_(replaced) {}
+            LazyUses &uses, std::unordered_map<Node, Node> &replaced,
+            std::vector<Node> &orphans)
+        : f_(f), l_(l), innermost_(innermost), uses_(uses), replaced_(replaced),
+          orphans_(orphans) {}
 
     void Run() {
         FindCounters();
@@ -113,11 +185,22 @@ class Reducer {
             if (b == l_.latch) break;
         }
         int made = 0;
+        std::map<ShareKey, Shared> shared;
         for (Node i : order) {
             const Form &form = forms_[i];
-            if (!form.Worth() || uses_[i] <= absorbed[i]) continue;
-            if (made == kMaxPerLoop) break;
+            if (form.Cost() < 1 || uses_[i] <= absorbed[i]) continue;
+            Linear sum;
+            sum.constant = form.constant;
+            for (Node t : form.terms) sum.Add(t, 1, 0);
+            ShareKey key{form.counter, form.scale, {sum.atoms.begin(), sum.atoms.end()}};
+            auto found = shared.find(key);
+            if (found != shared.end()) {
+                Share(i, found->second, sum.constant);
+                continue;
+            }
+            if (!form.Worth() || made == kMaxPerLoop) continue;
             Reduce(i, form);
+            shared[key] = Shared{replaced_[i], sum.constant};
             made++;
         }
     }
@@ -217,6 +300,24 @@ class Reducer {
         return true;
     }
 
+    // i becomes the variable made for an equal form, plus the difference
+    // of the constants.
+    void Share(Node i, const Shared &with, int constant) {
+        int diff = Wrap((long long)constant - with.constant);
+        if (diff == 0) {
+            i->deleted = 1;
+            replaced_[i] = with.value;
+            return;
+        }
+        for (Node o : {i->x, i->y})
+            if (o && o->mode == CSGInstr) orphans_.push_back(o);
+        i->op = zukAdd;
+        i->x = with.value;
+        i->y = CSGMakeConstNode(&globscope, CSGlongType, diff);
+        i->xtype = with.value->mode;
+        i->ytype = CSGConst;
+    }
+
     Node Pre(int op, Node x, Node y) {
         return add_instruction(l_.preheader, BeforeLastBranch, op, x, y, 1);
     }
@@ -302,6 +403,7 @@ class Reducer {
     const std::unordered_map<Block, const Loop *> &innermost_;
     LazyUses &uses_;
     std::unordered_map<Node, Node> &replaced_;
+    std::vector<Node> &orphans_;  // operands shared values no longer use
     std::vector<Counter> counters_;
     std::unordered_map<Node, const Counter *> by_version_;
     std::unordered_map<Node, Form> forms_;
@@ -310,11 +412,12 @@ class Reducer {
 
 bool Pure(int op) { return (op >= zukNeg && op <= zukXor) || op == zukLoad; }
 
-// Deletes the arithmetic and loads that the replaced instructions alone
-// used, and what those alone used.
-void DeleteUnused(const std::unordered_map<Node, Node> &replaced) {
+// Deletes the arithmetic and loads that the replaced instructions and the
+// shared ones (their former operands: orphans) alone used, and what those
+// alone used.
+void DeleteUnused(const std::unordered_map<Node, Node> &replaced,
+                  std::vector<Node> work) {
     CountUses();
-    std::vector<Node> work;
     for (auto &r : replaced) {
         for (Node o : {r.first->x, r.first->y})
             if (o && o->mode == CSGInstr) work.push_back(o);
@@ -342,8 +445,9 @@ void zukReduceInductionVariables() {
     }
     LazyUses uses;
     std::unordered_map<Node, Node> replaced;
+    std::vector<Node> orphans;
     for (const Loop &l : f.loops)
-        if (l.preheader) Reducer(f, l, innermost, uses, replaced).Run();
+        if (l.preheader) Reducer(f, l, innermost, uses, replaced, orphans).Run();
     zukRedirectOperands(replaced);
-    DeleteUnused(replaced);
+    DeleteUnused(replaced, std::move(orphans));
 }
