@@ -997,12 +997,55 @@ struct AddressInfo {
     bool indexed;       // left to the indexed form of the access after it
     bool displaced;     // P + K left to the displacement of its accesses
 };
-std::unordered_map<Node, AddressInfo> address_info;
 
-const AddressInfo *Info(Node n) {
-    auto found = address_info.find(n);
-    return found == address_info.end() ? nullptr : &found->second;
-}
+// The AddressInfo of the procedure being written, by instruction.  The
+// numbering runs through the blocks in layout order, so a procedure's
+// instructions have numbers from its first one up, with no gaps: a row per
+// number, in an array reused from procedure to procedure, finds an
+// instruction's record with one index where a map keyed by node cost a
+// hash lookup per operand.  An instruction whose number lies below the
+// first one (made after the numbering) has its record in a map instead.
+class AddressTable {
+public:
+    void Clear() {
+        rows_.clear();
+        others_.clear();
+        first_ = -1;
+    }
+    // n's record, or null.
+    AddressInfo *Find(Node n) {
+        long k = (long)n->line_number - first_;
+        if (first_ >= 0 && k >= 0 && k < (long)rows_.size() && rows_[k].node == n)
+            return &rows_[k].info;
+        if (others_.empty()) return nullptr;
+        auto found = others_.find(n);
+        return found == others_.end() ? nullptr : &found->second;
+    }
+    // n's record, made (all clear) when it has none.
+    AddressInfo &Get(Node n) {
+        if (first_ < 0 && n->line_number > 0) first_ = n->line_number;
+        long k = (long)n->line_number - first_;
+        if (first_ >= 0 && k >= 0) {
+            if (k >= (long)rows_.size()) rows_.resize(k + 1 + k / 2);
+            Row &row = rows_[k];
+            if (!row.node) row.node = n;
+            if (row.node == n) return row.info;
+        }
+        return others_[n];
+    }
+
+private:
+    struct Row {
+        Node node;
+        AddressInfo info;
+    };
+    std::vector<Row> rows_;
+    std::unordered_map<Node, AddressInfo> others_;
+    int first_ = -1;  // the number of rows_[0]
+};
+AddressTable address_info;
+
+const AddressInfo *Info(Node n) { return address_info.Find(n); }
 
 bool IsConstantAddress(Node n) {
     const AddressInfo *i = Info(n);
@@ -1035,17 +1078,18 @@ long long AddressConstant(Node n) {
 
 void NoteUse(Node n, bool other, bool split) {
     if (!n || n->mode != CSGInstr) return;
-    AddressInfo &i = address_info[n];
+    AddressInfo &i = address_info.Get(n);
     i.uses++;
     i.other_uses |= other;
     i.split_uses |= split;
 }
 
-// One walk over the program before anything is written: which additions
-// are constant addresses and element addresses, and how each is used.
-void ClassifyAddresses() {
-    address_info.clear();
-    for (Block b = root_block; b; b = b->link) {
+// One walk over the procedure that starts at block `entry` before any of
+// it is written: which additions are constant addresses and element
+// addresses, and how each is used.
+void ClassifyAddresses(Block entry) {
+    address_info.Clear();
+    for (Block b = entry; b && (b == entry || b->kind != blockProc); b = b->link) {
         for (Node n = b->first; n; n = n->next) {
             if (!n->deleted) {
                 Node x = n->x, y = n->y;
@@ -1057,11 +1101,11 @@ void ClassifyAddresses() {
                 } else if (IsAdd(n)) {
                     bool xc = IsConstantAddress(x), yc = IsConstantAddress(y);
                     if (IsBaseForm(n) || (xc && IsConstLike(y)) || (yc && IsConstLike(x))) {
-                        address_info[n].constant = true;
+                        address_info.Get(n).constant = true;
                         NoteUse(xc ? x : y, false, false);
                     } else if ((xc || yc) && !IsConstLike(xc ? y : x) &&
                                !IsConstantAddress(xc ? y : x)) {
-                        address_info[n].constant_part = xc ? x : y;
+                        address_info.Get(n).constant_part = xc ? x : y;
                         NoteUse(xc ? x : y, false, false);
                         NoteUse(xc ? y : x, true, true);
                     } else if (IsConstLike(y) || IsConstLike(x)) {
@@ -1193,9 +1237,9 @@ bool LeaveToDisplacement(Node n, AddressInfo *i) {
 // -O3: an addition that is an address.  Returns false for the others.
 bool AddressO3(Node n) {
     Node x = n->x, y = n->y;
-    auto found = address_info.find(n);
-    if (found != address_info.end() && !found->second.constant &&
-        (LeaveToIndexedAccess(n, &found->second) || LeaveToDisplacement(n, &found->second)))
+    AddressInfo *found = address_info.Find(n);
+    if (found && !found->constant &&
+        (LeaveToIndexedAccess(n, found) || LeaveToDisplacement(n, found)))
         return true;
     Node p = IsPendingAddress(x) ? x : IsPendingAddress(y) ? y : nullptr;
     if (p) {
@@ -2380,7 +2424,7 @@ void zukDumpPPC(FILE *fff) {
     writelong_used = readlong_used = writeline_used = mod_used = 0;
     o3 = optimize_level >= 3;
     r13_known = false;
-    address_info.clear();
+    address_info.Clear();
     rotated_branch = nullptr;
     rotated_target = nullptr;
     params_of.clear();
@@ -2422,12 +2466,12 @@ void zukDumpPPC(FILE *fff) {
     }
 
     rotated_loops.clear();
-    if (o3) ClassifyAddresses();
     for (Block b = root_block; b;) {
         if (b->kind == blockProc) {
             while (!rotated_loops.empty()) RotatedTest(nullptr);
             Flush();  // one procedure per buffer
         }
+        if (o3 && (b == root_block || b->kind == blockProc)) ClassifyAddresses(b);
         while (!rotated_loops.empty() && rotated_loops.back().exit == b) RotatedTest(b);
         if (Block test = LoopTest(b)) {
             // A counted loop is entered at its body: the count before it
