@@ -68,32 +68,52 @@ inline void or_word(set_type *s, int w, unsigned bits) {
     s->set[w] = static_cast<int>(word_of(s, w) | bits);
 }
 
-// Words of a set's `held` summary.
+// Words of a set's `held` summary: one bit for each word of the set, then
+// one for each of those words.
 inline int held_words(int words) { return (words + 31) / 32; }
+inline int summary_words(int words) {
+    return held_words(words) + (held_words(words) + 31) / 32;
+}
+
+// Notes word w of s as held, on both levels.
+inline void hold_word(set_type *s, int w) {
+    int sw = w / 32;
+    s->held[sw] |= 1u << (w % 32);
+    s->held[held_words(s->length32) + sw / 32] |= 1u << (sw % 32);
+}
 
 // Sets bits in word w of a live set, noting the word as held.
 inline void add_bits(set_type *s, int w, unsigned bits) {
     or_word(s, w, bits);
-    s->held[w / 32] |= 1u << (w % 32);
+    hold_word(s, w);
 }
 
 set_type *make_set(int words, const char *msg) {
     set_type *s = static_cast<set_type *>(calloc(1, sizeof(set_type)));
     if (!s) zukError(msg);
     s->set = static_cast<int *>(calloc(words, sizeof(int)));
-    s->held = static_cast<unsigned *>(calloc(held_words(words), sizeof(unsigned)));
+    s->held = static_cast<unsigned *>(calloc(summary_words(words), sizeof(unsigned)));
     if (!s->set || !s->held) zukError(msg);
     s->length32 = words;
     return s;
 }
 
-// Calls f(w) for every word w of s that the summary says may hold members.
+// Calls f(w), in increasing order, for every word w of s that the summary
+// says may hold members; f returns whether the word is still not zero, and
+// the summary forgets the words that are.
 template <class F>
-void each_held_word(const set_type *s, F f) {
-    int n = held_words(s->length32);
-    for (int sw = 0; sw < n; sw++)
-        for (unsigned ws = s->held[sw]; ws; ws &= ws - 1)
-            f(32 * sw + __builtin_ctz(ws));
+void each_held_word(set_type *s, F f) {
+    int hw = held_words(s->length32);
+    unsigned *top = s->held + hw;
+    for (int t = 0; t < (hw + 31) / 32; t++)
+        for (unsigned ts = top[t]; ts; ts &= ts - 1) {
+            int sw = 32 * t + __builtin_ctz(ts);
+            for (unsigned ws = s->held[sw]; ws; ws &= ws - 1) {
+                int w = 32 * sw + __builtin_ctz(ws);
+                if (!f(w)) s->held[sw] &= ~(1u << (w % 32));
+            }
+            if (!s->held[sw]) top[t] &= ~(1u << (sw % 32));
+        }
 }
 
 bool dense_size(long long words) {
@@ -281,7 +301,10 @@ void grow_set(set_type **set, int new_size) {
     if (old->length32 >= new_size) return;
     set_type *s = make_set(new_size, "Error: Out of memory expanding set!");
     memcpy(s->set, old->set, sizeof(int) * old->length32);
-    memcpy(s->held, old->held, sizeof(unsigned) * held_words(old->length32));
+    // The second level moves with the first one's length: rebuilt.
+    for (int sw = 0; sw < held_words(old->length32); sw++)
+        for (unsigned ws = old->held[sw]; ws; ws &= ws - 1)
+            hold_word(s, 32 * sw + __builtin_ctz(ws));
     free_set(old);
     *set = s;
 }
@@ -368,10 +391,10 @@ set_type *copy_set(set_type *set) {
     s->set = static_cast<int *>(calloc(s->length32 ? s->length32 : 1,
                                        sizeof(int)));
     s->held = static_cast<unsigned *>(
-        calloc(held_words(s->length32 ? s->length32 : 1), sizeof(unsigned)));
+        calloc(summary_words(s->length32 ? s->length32 : 1), sizeof(unsigned)));
     if (!s->set || !s->held) zukError("Calloc2 in copy_set");
     memcpy(s->set, set->set, sizeof(int) * s->length32);
-    memcpy(s->held, set->held, sizeof(unsigned) * held_words(s->length32));
+    memcpy(s->held, set->held, sizeof(unsigned) * summary_words(s->length32));
     return s;
 }
 
@@ -435,7 +458,7 @@ set_type *union_set(set_type *set1, set_type *set2) {
     s->length32 = set1->length32;
     for (int w = 0; w < set1->length32; w++)
         s->set[w] = set1->set[w] | set2->set[w];
-    for (int w = 0; w < held_words(set1->length32); w++)
+    for (int w = 0; w < summary_words(set1->length32); w++)
         s->held[w] = set1->held[w] | set2->held[w];
     return s;
 }
@@ -551,40 +574,33 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
     long long work = held_words(len) + 1;
     int rows_len = (*matrix)->length32;
     bool bits_room = !(*matrix)->sparse && i / 32 < len && i / 32 < rows_len;
-    for (int sw = 0; sw < held_words(len); sw++) {
-        unsigned ws = live->held[sw];
-        while (ws) {
-            int w = 32 * sw + __builtin_ctz(ws);
-            ws &= ws - 1;
-            unsigned bits = word_of(live, w);
-            if (!bits) {
-                live->held[sw] &= ~(1u << (w % 32));
-                continue;
+    each_held_word(live, [&](int w) {
+        unsigned bits = word_of(live, w);
+        if (!bits) return false;
+        if (32 * w >= m) return true;
+        if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
+        for (unsigned b = bits; b; b &= b - 1) work++;
+        work++;
+        if (bits_room && w < rows_len) {
+            // As bits: the links i already has need nothing (the matrix
+            // is symmetric), the others one bit in row i and one in k.
+            set_type *rows = (*matrix)->liveset;
+            unsigned fresh = bits & ~word_of(&rows[i], w);
+            or_word(&rows[i], w, bits);
+            while (fresh) {
+                int k = 32 * w + __builtin_ctz(fresh);
+                fresh &= fresh - 1;
+                or_word(&rows[k], i / 32, 1u << (i % 32));
             }
-            if (32 * w >= m) break;
-            if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
-            for (unsigned b = bits; b; b &= b - 1) work++;
-            work++;
-            if (bits_room && w < rows_len) {
-                // As bits: the links i already has need nothing (the matrix
-                // is symmetric), the others one bit in row i and one in k.
-                set_type *rows = (*matrix)->liveset;
-                unsigned fresh = bits & ~word_of(&rows[i], w);
-                or_word(&rows[i], w, bits);
-                while (fresh) {
-                    int k = 32 * w + __builtin_ctz(fresh);
-                    fresh &= fresh - 1;
-                    or_word(&rows[k], i / 32, 1u << (i % 32));
-                }
-                continue;
-            }
-            while (bits) {
-                int k = 32 * w + __builtin_ctz(bits);
-                bits &= bits - 1;
-                if (!together(i, k)) link_pair(*matrix, i, k);
-            }
+            return true;
         }
-    }
+        while (bits) {
+            int k = 32 * w + __builtin_ctz(bits);
+            bits &= bits - 1;
+            if (!together(i, k)) link_pair(*matrix, i, k);
+        }
+        return true;
+    });
     count_work(work);
 }
 
@@ -601,18 +617,19 @@ void remove_live(set_type *live, int i) {
 }
 
 // The members of a set below m, in increasing order.
-std::vector<int> members_below(const set_type *s, int m) {
+std::vector<int> members_below(set_type *s, int m) {
     std::vector<int> out;
     int words = (m + 31) / 32;
     if (words > s->length32) words = s->length32;
     each_held_word(s, [&](int w) {
-        if (w >= words) return;
         unsigned bits = word_of(s, w);
+        if (w >= words) return bits != 0;
         if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
         while (bits) {
             out.push_back(32 * w + __builtin_ctz(bits));
             bits &= bits - 1;
         }
+        return word_of(s, w) != 0;
     });
     return out;
 }
@@ -703,10 +720,11 @@ void link_all_members(set_type **live, liveset_type **matrix, int count,
     // the set's words.)
     std::vector<std::pair<int, unsigned>> held;
     each_held_word(*live, [&](int x) {
-        if (x >= words) return;
         unsigned q = word_of(*live, x);
+        if (x >= words) return q != 0;
         if (32 * x + 32 > count) q &= (1u << (count - 32 * x)) - 1u;
         if (q) held.push_back({x, q});
+        return word_of(*live, x) != 0;
     });
     for (auto [w, bits] : held) {
         while (bits) {

@@ -6,12 +6,14 @@
 struct set_type {
     int length32;  // number of 32-bit words
     int *set;
-    // Which words may hold members: bit w % 32 of held[w / 32] for word w,
-    // set when a member is added (by set_add, or through a copy, union or
-    // growth) and cleared by the walk where it finds the word empty.  So
-    // the walk of a large procedure visits the words of its few live
-    // values, not every word of a set as long as the procedure, at every
-    // definition and block.  Null in the rows of the matrix.
+    // Which words may hold members, on two levels: bit w % 32 of held[w /
+    // 32] for word w, and after those words of `held`, one bit for each of
+    // them that is not zero.  Set when a member is added (by set_add, or
+    // through a copy, union or growth) and cleared by the walk where it
+    // finds a word empty.  So the walk of a large procedure visits the
+    // words of its few live values, not every word of a set as long as the
+    // procedure, at every definition and pairing.  Null in the rows of the
+    // matrix.
     unsigned *held;
 };
 
