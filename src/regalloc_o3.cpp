@@ -22,7 +22,6 @@
 #include <deque>
 #include <queue>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "opcodes.h"
@@ -52,7 +51,10 @@ const long long kMaxLiveWords = 1LL << 24;
 std::unordered_map<Block, unsigned> saved_of;
 // The parameters of each procedure, by entry block, in heading order.
 std::unordered_map<Block, std::vector<Node>> params_of;
-std::unordered_set<Node> shared_vars;  // variables addressed, never held
+// Variables addressed, never held; a node may be listed more than once.
+// Listed once each while `mark` holds shared_mark (a stamp, not a hash set).
+std::vector<Node> shared_vars;
+unsigned shared_mark;
 
 // A global, or an array or struct addressed where it lives: the back end
 // reaches it through its address, so it never needs a register.
@@ -67,7 +69,10 @@ bool IsValue(Node o) {
     if (!(o->mode == CSGInstr || (o->master && o->master->mode == CSGVar)))
         return false;
     if (IsSharedVar(o)) {
-        shared_vars.insert(o);
+        if (o->mark != shared_mark) {
+            o->mark = shared_mark;
+            shared_vars.push_back(o);
+        }
         return false;
     }
     return true;
@@ -184,10 +189,14 @@ private:
     std::vector<Block> blocks_;
     std::unordered_map<Block, int> index_;
     std::vector<Node> all_;            // every value operand or destination
-    std::unordered_set<Node> all_set_;
-    std::unordered_map<Node, std::vector<Node>> moves_into_;
+    // The nodes this procedure's walk has met get a slot: `mark` holds
+    // mark_ and `ind` the slot, instead of a hash map keyed by the node
+    // for each of the tables below.
+    unsigned mark_ = NewNodeMark();
+    std::vector<int> id_;               // by slot: node id, -1 if not needed
+    std::vector<Node> moves_into_;      // moves by destination slot,
+    std::vector<size_t> moves_from_;    // those into slot s from moves_from_[s]
     std::vector<Node> params_;
-    std::unordered_map<Node, int> id_;  // needed values -> node id
     std::vector<Node> values_;          // node id - kRegs -> value
     std::vector<std::vector<Step>> steps_;
     std::vector<Bits> in_;
@@ -198,13 +207,26 @@ private:
     Graph graph_;
     std::vector<int> rep_, colour_;
 
+    bool HasSlot(Node v) const { return v->mark == mark_; }
+
+    int Slot(Node v) {
+        if (!HasSlot(v)) {
+            v->mark = mark_;
+            v->ind = static_cast<int>(id_.size());
+            id_.push_back(-1);
+        }
+        return v->ind;
+    }
+
     void Note(Node v) {
-        if (all_set_.insert(v).second) all_.push_back(v);
+        if (!HasSlot(v)) all_.push_back(v);
+        Slot(v);
     }
 
     void Gather() {
         auto found = params_of.find(entry_);
         if (found != params_of.end()) params_ = found->second;
+        std::vector<std::pair<int, Node>> moves;  // destination slot, move
         for (Block b : blocks_)
             for (Node n = b->first; n; n = n->next) {
                 if (!n->deleted) {
@@ -213,11 +235,19 @@ private:
                     for (int i = 0; i < k; i++) Note(ops[i]);
                     if (n->op == zukMove && IsValue(n->y)) {
                         Note(n->y);
-                        moves_into_[n->y].push_back(n);
+                        moves.push_back({n->y->ind, n});
                     }
                 }
                 if (n == b->last) break;
             }
+        // The moves into each slot, in the order met: counted, then placed.
+        moves_from_.assign(id_.size() + 1, 0);
+        for (auto [slot, mv] : moves) moves_from_[slot + 1]++;
+        for (size_t i = 1; i < moves_from_.size(); i++)
+            moves_from_[i] += moves_from_[i - 1];
+        moves_into_.resize(moves.size());
+        std::vector<size_t> at(moves_from_.begin(), moves_from_.end() - 1);
+        for (auto [slot, mv] : moves) moves_into_[at[slot]++] = mv;
     }
 
     // Marks the values that an effect needs (a store, branch, argument,
@@ -227,8 +257,8 @@ private:
     void MarkNeeded() {
         std::vector<Node> work;
         auto need = [&](Node v) {
-            if (!v || id_.count(v)) return;
-            id_[v] = kRegs + static_cast<int>(values_.size());
+            if (!v || Id(v) >= 0) return;
+            id_[Slot(v)] = kRegs + static_cast<int>(values_.size());
             values_.push_back(v);
             work.push_back(v);
         };
@@ -250,17 +280,14 @@ private:
                 int k = Operands(v, ops);
                 for (int i = 0; i < k; i++) need(ops[i]);
             }
-            auto m = moves_into_.find(v);
-            if (m != moves_into_.end())
-                for (Node mv : m->second)
-                    if (IsValue(mv->x)) need(mv->x);
+            size_t slot = static_cast<size_t>(v->ind);
+            if (slot + 1 < moves_from_.size())  // slots made since have none
+                for (size_t m = moves_from_[slot]; m < moves_from_[slot + 1]; m++)
+                    if (IsValue(moves_into_[m]->x)) need(moves_into_[m]->x);
         }
     }
 
-    int Id(Node v) {
-        auto it = id_.find(v);
-        return it == id_.end() ? -1 : it->second;
-    }
+    int Id(Node v) const { return HasSlot(v) ? id_[v->ind] : -1; }
 
     void MakeSteps() {
         steps_.assign(blocks_.size(), {});
@@ -615,12 +642,12 @@ private:
         for (Block b : blocks_)
             for (Node n = b->first; n; n = n->next) {
                 if (!n->deleted && (OpIsPure(n->op) || n->op == zukBsr ||
-                                    n->op == zukRead) && !id_.count(n))
+                                    n->op == zukRead) && Id(n) < 0)
                     n->reg = -1;
                 if (n == b->last) break;
             }
         for (Node p : params_)
-            if (!id_.count(p)) p->reg = -1;
+            if (Id(p) < 0) p->reg = -1;
         entry_->regs_used = most + 1;
         saved_of[entry_] = saved;
     }
@@ -665,6 +692,7 @@ void zukAllocateRegistersO3(Block root) {
     zukPrint(zukProgress, "OPTIMIZING: Allocating registers with copy coalescing...\n");
     saved_of.clear();
     shared_vars.clear();
+    shared_mark = NewNodeMark();
     params_of.clear();
     for (Node n = globscope; n; n = n->next)
         if (n->mode == CSGVar && n->symbol->parameter && n->block) params_of[n->block].push_back(n);
