@@ -128,7 +128,8 @@ struct Linear {
 // What makes values shareable: the counter, the scale and the atoms.
 using ShareKey = std::tuple<const void *, int, std::vector<std::pair<std::pair<Node, Node>, int>>>;
 
-// The variable made for a value, and the value's constant.
+// The variable made for a value, and the constant that it adds to the
+// value's counter * scale and atoms.
 struct Shared {
     Node value;
     int constant;
@@ -198,9 +199,13 @@ class Reducer {
                 Share(i, found->second, sum.constant);
                 continue;
             }
-            if (!form.Worth() || made == kMaxPerLoop) continue;
-            Reduce(i, form);
-            shared[key] = Shared{replaced_[i], sum.constant};
+            // One instruction saved is worth it when the access takes the
+            // step as well.
+            bool worth = form.Worth() || (IsConst(form.counter->step) && StepAtAccess(i));
+            if (!worth || made == kMaxPerLoop) continue;
+            Shared made_for = Reduce(i, form);
+            made_for.constant = Wrap((long long)made_for.constant + sum.constant);
+            shared[key] = made_for;
             made++;
         }
     }
@@ -338,7 +343,29 @@ class Reducer {
         return init;
     }
 
-    void Reduce(Node i, const Form &form) {
+    // Whether b runs in every iteration: it dominates the latch.
+    bool EveryIteration(Block b) const {
+        for (Block d = l_.latch; d; d = d->rdom) {
+            if (d == b) return true;
+            if (d == l_.head) return false;
+        }
+        return false;
+    }
+
+    // Whether i's only use is the load or store right after it, in a
+    // block that runs in every iteration: then the variable is stepped
+    // there, just before the access (the back end's update forms, lwzu
+    // and stwu, do both in one instruction).
+    bool StepAtAccess(Node i) {
+        if (uses_[i] != 1 || !EveryIteration(i->block)) return false;
+        Node m = i->next;
+        while (m && m->deleted) m = m->next;
+        return m && ((m->op == zukLoad && m->x == i) ||
+                     (m->op == zukStore && m->y == i && m->x != i));
+    }
+
+    // Makes the variable for i; returns it with its constant less i's.
+    Shared Reduce(Node i, const Form &form) {
         const Counter &c = *form.counter;
         // First value: init * scale + terms + constant, before the loop.
         Node init = EntryValue(c.init);
@@ -372,6 +399,14 @@ class Reducer {
                        : Pre(zukMul, c.step,
                                 CSGMakeConstNode(&globscope, CSGlongType, form.scale));
         }
+        // Stepped at the access, the variable starts a step early.
+        bool at_access = IsConst(step) && StepAtAccess(i);
+        if (at_access) {
+            acc = IsConst(acc) ? CSGMakeConstNode(&globscope, CSGlongType,
+                                                  Wrap((long long)acc->val - step->val))
+                               : Pre(zukAdd, acc, CSGMakeConstNode(&globscope, CSGlongType,
+                                                                   Wrap(-(long long)step->val)));
+        }
         Node var = c.version->master;
         Node entry = NewVersion(var);
         Node m0 = Pre(zukMove, acc, entry);
@@ -390,12 +425,25 @@ class Reducer {
         phi->xtype = phi->ytype = CSGPhi;
         phi_version->current = phi;
 
+        if (at_access) {
+            // i itself becomes the step; the latch hands it back.
+            for (Node o : {i->x, i->y})
+                if (o && o->mode == CSGInstr) orphans_.push_back(o);
+            i->op = zukAdd;
+            i->x = phi_version;
+            i->y = step;
+            i->xtype = phi_version->mode;
+            i->ytype = CSGConst;
+            back->current = InsertInstruction(l_.latch, BeforeLastBranch, zukMove, i, back);
+            return Shared{phi_version, -step->val};
+        }
         Node add = zukInstructionAfter(c.move, zukAdd, phi_version, step);
         Node m1 = zukInstructionAfter(add, zukMove, add, back);
         back->current = m1;
 
         i->deleted = 1;
         replaced_[i] = phi_version;
+        return Shared{phi_version, 0};
     }
 
     const LoopForest &f_;

@@ -1234,6 +1234,38 @@ bool LeaveToDisplacement(Node n, AddressInfo *i) {
     return false;
 }
 
+// An update form (lwzu, stwu, lbzu, ...) adds K to a register and makes
+// the access at the sum in one instruction.  It takes n = P + K when n is
+// written into P's own register and the next instruction loads or stores
+// at n: the addition is then left to that access (update_address, with
+// its constant in update_step).
+Node update_address;
+int update_step;
+
+bool LeaveToUpdateForm(Node n) {
+    Node p = OffsetBase(n);
+    if (!p || !HasRegister(p) || !HasRegister(n) || n->reg != p->reg) return false;
+    // Not a scratch register the access may write, and never r0 (which
+    // addresses as 0).
+    if (p->reg == 0 || p->reg == 9 || p->reg == 10 || (p->reg >= 12 && p->reg <= 14))
+        return false;
+    Node k = p == n->x ? n->y : n->x;
+    if (!IsConst(k) || k->val == 0 || !FitsSigned16(k->val)) return false;
+    const AddressInfo *i = Info(n);
+    if ((i && (i->constant || i->constant_part)) || IsPendingAddress(p) ||
+        IsConstantAddress(p) || n == n->block->last)
+        return false;
+    Node m = n->next;
+    while (m && m->deleted && m != n->block->last) m = m->next;
+    if (!m || m->deleted) return false;
+    bool load = m->op == zukLoad && m->x == n && m->reg >= 0 && m->reg != n->reg;
+    bool store = m->op == zukStore && m->y == n && m->x && m->x != n;
+    if (!load && !store) return false;
+    update_address = n;
+    update_step = k->val;
+    return true;
+}
+
 // -O3: an addition that is an address.  Returns false for the others.
 bool AddressO3(Node n) {
     Node x = n->x, y = n->y;
@@ -1304,7 +1336,13 @@ void LoadO3(Node n) {
     }
     long long disp;
     AccessAddress(n->x, kFirst, &base, &disp);
-    MemAccess(SizedOp("lbz", "lhz", "lwz", n->target_size), r, base, Wrap(disp), r, "\n");
+    if (n->x == update_address) {
+        update_address = nullptr;
+        put<"\t%s\t%i,%i(%i)\n">(SizedOp("lbzu", "lhzu", "lwzu", n->target_size), r,
+                                  update_step, base);
+    } else {
+        MemAccess(SizedOp("lbz", "lhz", "lwz", n->target_size), r, base, Wrap(disp), r, "\n");
+    }
     zukPPCStoreSpill(n);
 }
 
@@ -1319,9 +1357,13 @@ void StoreO3(Node n) {
     } else {
         value = Operand(n->x, kFirst);
     }
-    if (indexed)
+    if (indexed) {
         put<"\t%sx\t%i,%i,%i\n">(SizedOp("stb", "sth", "stw", n->target_size), value, base, index);
-    else
+    } else if (n->y == update_address) {
+        update_address = nullptr;
+        put<"\t%s\t%i,%i(%i)\n">(SizedOp("stbu", "sthu", "stwu", n->target_size), value,
+                                  update_step, base);
+    } else
         MemAccess(SizedOp("stb", "sth", "stw", n->target_size), value, base, Wrap(disp), 12, "\n");
 }
 
@@ -1629,7 +1671,7 @@ void Instruction(Node n) {
     }
     case zukAdd:
     case zukAdda:
-        if (o3 && AddressO3(n)) break;
+        if (o3 && (LeaveToUpdateForm(n) || AddressO3(n))) break;
         if (n->x && n->x->mode == CSGPtr && n->x->current) AddressForm(n);
         else zukPPCarithmetic("add", "addi", n);
         break;
@@ -2427,6 +2469,7 @@ void zukDumpPPC(FILE *fff) {
     address_info.Clear();
     rotated_branch = nullptr;
     rotated_target = nullptr;
+    update_address = nullptr;
     params_of.clear();
     aggregates_of_level.clear();
 

@@ -2,9 +2,13 @@
 // share one variable: the neighbours of an element read and written in
 // place, the same element in both arms of an if, fields of one record,
 // bytes next to each other, steps down, products whose constants wrap,
-// and such values used after the loop.  One line per group.
+// and such values used after the loop; variables stepped at their one
+// access (update forms) by bytes, words, records, upwards and down, with
+// the access in every iteration or only in some.  One line per group.
 long g[12][10];
 char b[64];
+char c[64];
+long w[64];
 struct rec {
   long lo;
   char tag;
@@ -72,6 +76,32 @@ int main() {
   WriteLong(s);
   WriteLong(x);
   WriteLong(y);
+  WriteLine();
+  // Stepped at the access: copies of bytes and words, up and down, a
+  // store of a loaded value, an access only in some iterations.
+  for (i = 0; i < 64; i++) {
+    c[i] = b[i] + 1;
+  }
+  for (i = 63; i >= 0; i--) {
+    w[i] = c[63 - i] * 5;
+  }
+  s = 0;
+  for (i = 0; i < 60; i = i + 3) {
+    s = s * 7 + w[i] + r[i / 4].hi;
+  }
+  for (i = 0; i < 64; i++) {
+    if (c[i] > 100) {
+      s = s + w[i];
+    }
+    w[i] = s;
+  }
+  for (i = 1; i < 16; i++) {
+    r[i].lo = r[i - 1].lo + w[i * 4];
+  }
+  WriteLong(s);
+  WriteLong(w[63]);
+  WriteLong(r[15].lo);
+  WriteLong(c[17]);
   WriteLine();
   return 0;
 }
