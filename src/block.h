@@ -16,6 +16,11 @@ struct BlockDesc {
     Block prev;             // previous block in layout order
     int num;
     Node phi_functions;     // pending phi records
+    // phi_functions.cpp's index of the pending records: the list head and
+    // tail it was made for, and its generation of entries.
+    Node phi_head;
+    Node phi_tail;
+    unsigned phi_generation;
     Node vars;              // entry block of a procedure: the procedure's node
     int entry;              // 1 on the entry block of main
     int offset;

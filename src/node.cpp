@@ -38,17 +38,23 @@ namespace {
 // are open-addressed: a lookup hashes the name once and compares a few
 // words, without making a string, and filing a node is a link, not a
 // vector per name.  The nodes of one key form a list through name_older,
-// newest first.
+// newest first.  Each slot keeps its key's hash, so a probe past other
+// keys reads only the slot array, and the entry keeps the name itself, so
+// a match costs no visit to the node.
 struct NameEntry {
     SymbolChain *chain;
     int lev;
+    Node newest;   // null once every node of the key was unfiled
+    char name[32];
+};
+
+struct NameSlot {
+    unsigned entry;  // 1 + index into entries; 0 is a free slot
     unsigned hash;
-    Node newest;      // null once every node of the key was unfiled
-    const char *name; // the text of the node that made the entry
 };
 
 std::vector<NameEntry> entries;
-std::vector<unsigned> slots;  // 1 + index into entries; 0 is a free slot
+std::vector<NameSlot> slots;
 
 unsigned HashKey(const SymbolChain *chain, int lev, const char *name) {
     uint64_t h = 1469598103934665603ULL;  // FNV-1a over the name
@@ -63,18 +69,19 @@ unsigned HashKey(const SymbolChain *chain, int lev, const char *name) {
 }
 
 void GrowSlots() {
-    slots.assign(slots.empty() ? 1024 : 2 * slots.size(), 0);
+    std::vector<NameSlot> old(slots.empty() ? 1024 : 2 * slots.size());
+    old.swap(slots);
     size_t mask = slots.size() - 1;
-    for (size_t k = 0; k < entries.size(); k++) {
-        size_t i = entries[k].hash & mask;
-        while (slots[i]) i = (i + 1) & mask;
-        slots[i] = static_cast<unsigned>(k + 1);
+    for (const NameSlot &s : old) {
+        if (!s.entry) continue;
+        size_t i = s.hash & mask;
+        while (slots[i].entry) i = (i + 1) & mask;
+        slots[i] = s;
     }
 }
 
 // The entry of the key, or null; with `create`, a new empty entry when
-// there is none, keeping `name`, which must outlive the index (a node's
-// name) and be shorter than 32 characters.
+// there is none.  The name must be shorter than 32 characters.
 NameEntry *Lookup(SymbolChain *chain, int lev, const char *name, bool create) {
     if (slots.empty()) {
         if (!create) return nullptr;
@@ -83,15 +90,17 @@ NameEntry *Lookup(SymbolChain *chain, int lev, const char *name, bool create) {
     unsigned h = HashKey(chain, lev, name);
     size_t mask = slots.size() - 1;
     size_t i = h & mask;
-    for (; slots[i]; i = (i + 1) & mask) {
-        NameEntry &e = entries[slots[i] - 1];
-        if (e.hash == h && e.chain == chain && e.lev == lev &&
-            strncmp(e.name, name, 32) == 0)
+    for (; slots[i].entry; i = (i + 1) & mask) {
+        if (slots[i].hash != h) continue;
+        NameEntry &e = entries[slots[i].entry - 1];
+        if (e.chain == chain && e.lev == lev && strncmp(e.name, name, 32) == 0)
             return &e;
     }
     if (!create) return nullptr;
-    entries.push_back(NameEntry{chain, lev, h, nullptr, name});
-    slots[i] = static_cast<unsigned>(entries.size());
+    NameEntry e{chain, lev, nullptr, {}};
+    memcpy(e.name, name, strnlen(name, 31));
+    entries.push_back(e);
+    slots[i] = NameSlot{static_cast<unsigned>(entries.size()), h};
     if (2 * entries.size() > slots.size()) GrowSlots();
     return &entries.back();
 }
@@ -353,6 +362,11 @@ unsigned NewNodeMark() {
 // the node's users_head: noting a use is an append to the pool, moving the
 // users of a replaced node is relinking cells, and dropping the index
 // empties the pool and the heads it set, with no map keyed by node.
+//
+// Only the instructions that are replaced (by CSE and inlining) need their
+// users, so only uses of instructions are indexed: the versions, constants
+// and addresses that make up half of all operands cost nothing.  Replacing
+// any other node walks the program instead.
 namespace {
 
 struct UseCell {
@@ -375,14 +389,42 @@ void Note(Node used, Node user) {
     PushCell(used, static_cast<unsigned>(cells.size()));
 }
 
+bool IndexedUse(Node used) { return used && used->mode == CSGInstr; }
+
 void NoteOperands(Node i) {
     if (i->op == zukPhi) {
         for (Node c = i->y; c; c = c->next)
-            if (c->x) Note(c->x, i);
+            if (IndexedUse(c->x)) Note(c->x, i);
         return;
     }
-    if (i->x) Note(i->x, i);
-    if (i->y && i->y != i->x) Note(i->y, i);
+    if (IndexedUse(i->x)) Note(i->x, i);
+    if (IndexedUse(i->y) && i->y != i->x) Note(i->y, i);
+}
+
+// Points i's uses of `replaced` at `replacement`; whether any changed.
+bool Redirect(Node i, Node replacement, Node replaced) {
+    bool changed = false;
+    if (i->op == zukPhi) {
+        for (Node c = i->y; c; c = c->next) {
+            if (c->x == replaced) {
+                c->x = replacement;
+                c->xtype = replacement->mode;
+                changed = true;
+            }
+        }
+        return changed;
+    }
+    if (i->x == replaced) {
+        i->x = replacement;
+        i->xtype = replacement->mode;
+        changed = true;
+    }
+    if (i->y == replaced) {
+        i->y = replacement;
+        i->ytype = replacement->mode;
+        changed = true;
+    }
+    return changed;
 }
 
 void DropUsers() {
@@ -413,35 +455,22 @@ void zukForgetUses() {
 // redirected on its own.
 void zukReplaceNode(Node replacement, Node replaced) {
     if (!users_built) BuildUsers();
+    if (!IndexedUse(replaced)) {
+        for (Block b = root_block; b; b = b->link)
+            for (Node i = b->first; i; i = i->next)
+                if (!i->deleted && i != replaced && Redirect(i, replacement, replaced) &&
+                    IndexedUse(replacement))
+                    Note(replacement, i);
+        return;
+    }
     unsigned cell = replaced->users_head;
     replaced->users_head = 0;
     while (cell) {
         unsigned next = cells[cell - 1].next;
         Node i = cells[cell - 1].user;
-        bool changed = false;
-        if (!i->deleted && i != replaced) {
-            if (i->op == zukPhi) {
-                for (Node c = i->y; c; c = c->next) {
-                    if (c->x == replaced) {
-                        c->x = replacement;
-                        c->xtype = replacement->mode;
-                        changed = true;
-                    }
-                }
-            } else {
-                if (i->x == replaced) {
-                    i->x = replacement;
-                    i->xtype = replacement->mode;
-                    changed = true;
-                }
-                if (i->y == replaced) {
-                    i->y = replacement;
-                    i->ytype = replacement->mode;
-                    changed = true;
-                }
-            }
-        }
-        if (changed) PushCell(replacement, cell);
+        if (!i->deleted && i != replaced && Redirect(i, replacement, replaced) &&
+            IndexedUse(replacement))
+            PushCell(replacement, cell);
         cell = next;
     }
 }

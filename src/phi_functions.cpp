@@ -14,8 +14,8 @@
 #include "phi_functions.h"
 #include "phi_removal.h"
 
+#include <cstdint>
 #include <cstring>
-#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,36 +29,79 @@ int current_depth;
 
 namespace {
 
-// Pending records of one block, by variable name, so that an assignment
-// finds its record without walking the block's list.  `tail` is the last
-// record, where new ones are appended.
-struct PhiIndex {
-    Node head = nullptr;  // the list the index was built for
-    Node tail = nullptr;
-    std::unordered_map<std::string, Node> by_name;
+// Pending records by (block, variable name), so that an assignment finds
+// its record without walking the block's list: one open-addressed table
+// for all blocks, no map per block.  A block's entries are valid while
+// they carry its phi_generation; the block's list starting anew (empty,
+// or built by someone else, a test say) gives the block a new generation,
+// so stale entries, and those of a block record whose memory was reused,
+// are never found.
+struct PhiSlot {
+    Block block;   // null: a free slot
+    const char *name;
+    unsigned hash;
+    unsigned generation;
+    Node record;
 };
 
-std::unordered_map<Block, PhiIndex> phi_index;
+std::vector<PhiSlot> phi_slots;
+size_t phi_slots_used;
+unsigned last_generation;
 
-std::string NameKey(const char *name) {
-    return std::string(name, strnlen(name, 32));
+unsigned NameHash(const char *name) {
+    unsigned h = 2166136261u;  // FNV-1a
+    for (int i = 0; i < 32 && name[i]; i++) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return h;
 }
 
-// The index of b's pending records.  A block whose list is empty starts a
-// fresh index, so a stale entry (a block record whose memory was reused)
-// never leaks records into a new block.
-PhiIndex &IndexOf(Block b) {
-    PhiIndex &ix = phi_index[b];
-    if (b->phi_functions == nullptr || ix.head != b->phi_functions) {
-        ix = PhiIndex();
-        ix.head = b->phi_functions;
-        // Someone else built the list (a test, say): index what is there.
-        for (Node r = b->phi_functions; r; r = r->next) {
-            ix.by_name.emplace(NameKey(r->name), r);
-            ix.tail = r;
+size_t SlotOf(Block b, const char *name, unsigned hash) {
+    size_t mask = phi_slots.size() - 1;
+    size_t i = (hash ^ (reinterpret_cast<uintptr_t>(b) >> 4) * 0x9E3779B9u) & mask;
+    for (; phi_slots[i].block; i = (i + 1) & mask) {
+        const PhiSlot &s = phi_slots[i];
+        if (s.block == b && s.hash == hash && s.generation == b->phi_generation &&
+            strncmp(s.name, name, 32) == 0)
+            break;
+    }
+    return i;
+}
+
+// The pending record of `name` in b, or null.
+Node FindRecord(Block b, const char *name, unsigned hash) {
+    if (phi_slots.empty()) return nullptr;
+    return phi_slots[SlotOf(b, name, hash)].record;
+}
+
+// Files r under (b, its name) unless a record of that name is there.
+void FileRecord(Block b, Node r, unsigned hash) {
+    if (2 * (phi_slots_used + 1) > phi_slots.size()) {
+        std::vector<PhiSlot> old(phi_slots.empty() ? 1024 : 2 * phi_slots.size());
+        old.swap(phi_slots);
+        size_t mask = phi_slots.size() - 1;
+        for (const PhiSlot &s : old) {
+            if (!s.block) continue;
+            size_t i = (s.hash ^ (reinterpret_cast<uintptr_t>(s.block) >> 4) * 0x9E3779B9u) & mask;
+            while (phi_slots[i].block) i = (i + 1) & mask;
+            phi_slots[i] = s;
         }
     }
-    return ix;
+    PhiSlot &s = phi_slots[SlotOf(b, r->name, hash)];
+    if (s.block) return;
+    s = PhiSlot{b, r->name, hash, b->phi_generation, r};
+    phi_slots_used++;
+}
+
+// Makes b's entries those of its list as it stands, unless they are
+// already.
+void SyncIndex(Block b) {
+    if (b->phi_functions != nullptr && b->phi_head == b->phi_functions) return;
+    b->phi_generation = ++last_generation;
+    b->phi_head = b->phi_functions;
+    b->phi_tail = nullptr;
+    for (Node r = b->phi_functions; r; r = r->next) {
+        FileRecord(b, r, NameHash(r->name));
+        b->phi_tail = r;
+    }
 }
 
 Node NewNode() {
@@ -130,11 +173,10 @@ Node MakePhi(Node *parent, Node *original_value, Node *new_value, int path) {
     if (!original || !original->master) zukError("IO\n");
     if (!current_phi_block) zukError("Null Block");
 
-    PhiIndex &ix = IndexOf(current_phi_block);
-    std::string key = NameKey((*parent)->name);
-    auto found = ix.by_name.find(key);
-    if (found != ix.by_name.end()) {
-        Node record = found->second;
+    Block b = current_phi_block;
+    SyncIndex(b);
+    unsigned hash = NameHash((*parent)->name);
+    if (Node record = FindRecord(b, (*parent)->name, hash)) {
         CellAt(record->y, path, nullptr)->x = *new_value;
         return record;
     }
@@ -148,13 +190,13 @@ Node MakePhi(Node *parent, Node *original_value, Node *new_value, int path) {
     record->y->x = original;
     CellAt(record->y, path, record->x)->x = *new_value;
 
-    if (ix.tail)
-        ix.tail->next = record;
+    if (b->phi_tail)
+        b->phi_tail->next = record;
     else
-        current_phi_block->phi_functions = record;
-    ix.head = current_phi_block->phi_functions;
-    ix.tail = record;
-    ix.by_name.emplace(key, record);
+        b->phi_functions = record;
+    b->phi_head = b->phi_functions;
+    b->phi_tail = record;
+    FileRecord(b, record, hash);
     return record;
 }
 
