@@ -29,6 +29,8 @@ struct BlockDesc {
     int regs_used;
     int prototype;
     unsigned cse_mark;      // the last CSE run that walked this block
+    unsigned loop_stamp;    // the loop forest that set loop_pos (loops.h)
+    int loop_pos;
 };
 
 Block InsertBlock(Block *after, int kind, int level);

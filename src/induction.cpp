@@ -465,6 +465,7 @@ bool Pure(int op) { return (op >= zukNeg && op <= zukXor) || op == zukLoad; }
 // alone used.
 void DeleteUnused(const std::unordered_map<Node, Node> &replaced,
                   std::vector<Node> work) {
+    if (replaced.empty() && work.empty()) return;  // the count walks the whole program
     CountUses();
     for (auto &r : replaced) {
         for (Node o : {r.first->x, r.first->y})

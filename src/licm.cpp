@@ -176,12 +176,16 @@ class Mover {
 // Instructions that moved out of different places can meet in one
 // preheader as equals (the row offset of an inner loop and of the store
 // after it): the later one is deleted and its users take the first.  One
-// walk in layout order, which puts every definition before its uses.
+// walk in layout order, which puts every definition before its uses.  The
+// walk covers the whole program, so the moved instructions carry a stamp
+// and no set or map is asked while nothing was merged.
 void MergeMoved(const std::unordered_set<Node> &moved) {
     if (moved.empty()) return;
+    unsigned stamp = NewNodeMark();
+    for (Node n : moved) n->mark = stamp;
     std::unordered_map<Node, Node> merged;
     auto map = [&](Node &slot) {
-        if (!slot) return;
+        if (!slot || merged.empty()) return;
         auto it = merged.find(slot);
         if (it != merged.end()) slot = it->second;
     };
@@ -194,7 +198,7 @@ void MergeMoved(const std::unordered_set<Node> &moved) {
                 map(i->x);
                 map(i->y);
             }
-            if (i->deleted || !moved.count(i)) continue;
+            if (i->deleted || i->mark != stamp) continue;
             Node same = nullptr;
             for (Node h : here)
                 if (zukInstructionsAreEqual(h, i)) same = h;

@@ -6,7 +6,9 @@
 #include "ir_generator.h"
 
 LoopForest zukFindLoops() {
+    static unsigned last_stamp;
     LoopForest f;
+    f.stamp = ++last_stamp;
     std::vector<Block> open;
     int n = 0;
     Block entry = nullptr;
@@ -15,14 +17,15 @@ LoopForest zukFindLoops() {
             open.clear();  // a procedure ends them all
             entry = b;
         }
-        f.pos[b] = n++;
+        b->loop_stamp = f.stamp;
+        b->loop_pos = n++;
         if (b->kind == blockWhileHead) open.push_back(b);
         if (!open.empty() && b->branch == open.back()) {
             Block head = open.back();
             open.pop_back();
             Block pre = head->rdom;
             if (pre && (pre->fail != head || pre->branch)) pre = nullptr;
-            f.loops.push_back(Loop{head, b, pre, entry, f.pos[head], f.pos[b]});
+            f.loops.push_back(Loop{head, b, pre, entry, head->loop_pos, b->loop_pos});
         }
     }
     return f;
@@ -111,19 +114,6 @@ Node zukInstructionAfter(Node where, int op, Node x, Node y) {
         where->next = n;
     }
     return n;
-}
-
-void zukForEachOperand(const std::function<void(Node &)> &visit) {
-    for (Block b = root_block; b; b = b->link)
-        for (Node i = b->first; i; i = i->next) {
-            if (i->deleted) continue;
-            if (i->op == zukPhi) {
-                for (Node c = i->y; c; c = c->next) visit(c->x);
-            } else {
-                visit(i->x);
-                visit(i->y);
-            }
-        }
 }
 
 void zukRedirectOperands(const std::unordered_map<Node, Node> &map) {

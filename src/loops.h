@@ -1,7 +1,6 @@
 // The loops of the program as the parser builds them, for the loop passes.
 #pragma once
 
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,14 +20,17 @@ struct Loop {
     int last;
 };
 
+// Each block in the chain gets its layout position in loop_pos, valid
+// where its loop_stamp is the forest's stamp: a field read, not a map
+// lookup, for every operand the loop passes judge.  Only the forest made
+// last answers Contains.
 struct LoopForest {
     std::vector<Loop> loops;  // inner loops before the loops holding them
-    std::unordered_map<Block, int> pos;  // layout position of every block
+    unsigned stamp = 0;
 
     bool Contains(const Loop &l, Block b) const {
-        if (!b) return false;
-        auto it = pos.find(b);
-        return it != pos.end() && it->second >= l.first && it->second <= l.last;
+        return b && b->loop_stamp == stamp && b->loop_pos >= l.first &&
+               b->loop_pos <= l.last;
     }
 };
 
@@ -59,8 +61,22 @@ Node zukBeforeLoop(const LoopForest &f, const Loop &l, Node o,
 Node zukInstructionAfter(Node where, int op, Node x, Node y);
 
 // Calls visit on every operand slot of every live instruction (x and y)
-// and phi (its cells' values), in layout order.
-void zukForEachOperand(const std::function<void(Node &)> &visit);
+// and phi (its cells' values), in layout order.  A template, not a
+// std::function: it runs for every operand of the program, and the visit
+// is then inlined instead of an indirect call each.
+template <class Visit>
+void zukForEachOperand(Visit visit) {
+    for (Block b = root_block; b; b = b->link)
+        for (Node i = b->first; i; i = i->next) {
+            if (i->deleted) continue;
+            if (i->op == zukPhi) {
+                for (Node c = i->y; c; c = c->next) visit(c->x);
+            } else {
+                visit(i->x);
+                visit(i->y);
+            }
+        }
+}
 
 // Replaces, in every live instruction and phi cell, each operand found in
 // `map` by its value there, and tells the replacement index so.
