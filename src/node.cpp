@@ -56,12 +56,21 @@ struct NameSlot {
 std::vector<NameEntry> entries;
 std::vector<NameSlot> slots;
 
-unsigned HashKey(const SymbolChain *chain, int lev, const char *name) {
-    uint64_t h = 1469598103934665603ULL;  // FNV-1a over the name
-    for (int i = 0; i < 32 && name[i]; i++) {
-        h ^= static_cast<unsigned char>(name[i]);
-        h *= 1099511628211ULL;
+// A name with its hash, taken once for all the keys a lookup or an append
+// tries (the current level, then level 0).
+struct Name {
+    explicit Name(const char *text) : text(text) {
+        for (int i = 0; i < 32 && text[i]; i++) {
+            hash ^= static_cast<unsigned char>(text[i]);
+            hash *= 1099511628211ULL;
+        }
     }
+    const char *text;
+    uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+};
+
+unsigned HashKey(const SymbolChain *chain, int lev, const Name &name) {
+    uint64_t h = name.hash;
     h ^= reinterpret_cast<uintptr_t>(chain) * 0x9E3779B97F4A7C15ULL;
     h ^= static_cast<uint64_t>(static_cast<unsigned>(lev)) *
          0xC2B2AE3D27D4EB4FULL;
@@ -82,12 +91,13 @@ void GrowSlots() {
 
 // The entry of the key, or null; with `create`, a new empty entry when
 // there is none.  The name must be shorter than 32 characters.
-NameEntry *Lookup(SymbolChain *chain, int lev, const char *name, bool create) {
+NameEntry *Lookup(SymbolChain *chain, int lev, const Name &key, bool create) {
+    const char *name = key.text;
     if (slots.empty()) {
         if (!create) return nullptr;
         GrowSlots();
     }
-    unsigned h = HashKey(chain, lev, name);
+    unsigned h = HashKey(chain, lev, key);
     size_t mask = slots.size() - 1;
     size_t i = h & mask;
     for (; slots[i].entry; i = (i + 1) & mask) {
@@ -107,8 +117,8 @@ NameEntry *Lookup(SymbolChain *chain, int lev, const char *name, bool create) {
 
 SymbolChain *ChainOf(Node n) { return n->symbol ? n->symbol->chain : nullptr; }
 
-void File(Node n) {
-    NameEntry *e = Lookup(n->symbol->chain, n->lev, n->name, true);
+void File(Node n, const Name &name) {
+    NameEntry *e = Lookup(n->symbol->chain, n->lev, name, true);
     n->symbol->name_older = e->newest;
     e->newest = n;
 }
@@ -128,7 +138,7 @@ bool Indexed(Node start, const char *name) {
 }
 
 // The last node of (chain, lev, name) at or after `start`, or null.
-Node LastFrom(Node start, int lev, const char *name) {
+Node LastFrom(Node start, int lev, const Name &name) {
     NameEntry *e = Lookup(start->symbol->chain, lev, name, false);
     if (!e || !e->newest) return nullptr;
     Node n = e->newest;
@@ -137,7 +147,7 @@ Node LastFrom(Node start, int lev, const char *name) {
 
 void Unfile(Node n) {
     if (n->name[0] == '\0' || ChainOf(n) == nullptr) return;
-    NameEntry *e = Lookup(n->symbol->chain, n->lev, n->name, false);
+    NameEntry *e = Lookup(n->symbol->chain, n->lev, Name(n->name), false);
     if (!e) return;
     if (e->newest == n) {
         e->newest = n->symbol->name_older;
@@ -155,7 +165,7 @@ void CheckDuplicate(Node start, const char *name) {
     if (!NameCanMatch(name)) return;
     bool dup = false;
     if (Indexed(start, name)) {
-        dup = LastFrom(start, current_level, name) != nullptr;
+        dup = LastFrom(start, current_level, Name(name)) != nullptr;
     } else {
         Node p = start;
         while (!(p->lev == current_level && SameName(p, name)) && p->next)
@@ -208,7 +218,7 @@ Node AddToList(Node *list, const char *name) {
     node->ind = -1;
     node->reg = -1;
     node->current = node;
-    if (name && name[0] && node->symbol->chain) File(node);
+    if (name && name[0] && node->symbol->chain) File(node, Name(node->name));
     return node;
 }
 
@@ -218,8 +228,9 @@ Node FindNode(Node *list, const char *name) {
     Node start = *list;
     if (start == nullptr || !NameCanMatch(name)) return nullptr;
     if (Indexed(start, name)) {
-        Node n = LastFrom(start, current_level, name);
-        if (!n && current_level != 0) n = LastFrom(start, 0, name);
+        Name key(name);
+        Node n = LastFrom(start, current_level, key);
+        if (!n && current_level != 0) n = LastFrom(start, 0, key);
         return n;
     }
     Node result = nullptr;
