@@ -18,6 +18,7 @@
 #include "inline.h"
 #include "ir_generator.h"
 #include "induction.h"
+#include "jump_thread.h"
 #include "licm.h"
 #include "phi_removal.h"
 #include "regalloc_o3.h"
@@ -138,6 +139,10 @@ void RegisterAllocation(const char *) {
     else zukRegisterAllocateAll(root_block);
 }
 
+// Requires the registers.  A block that reaches a test of a register it
+// knows the value of jumps straight to the test's outcome.
+void JumpThreading(const char *) { zukThreadJumps(); }
+
 // Where the assembly goes: "<name>.s" unless IRGenerate was given a name.
 const char *assembly_file;
 
@@ -177,6 +182,7 @@ const PipelineStage stages[] = {
     {"numbering", 0, Numbering},
     {"leaving SSA", 0, LeavingSSA},
     {"register allocation", 0, RegisterAllocation},
+    {"jump threading", 3, JumpThreading},
     {"assembly", 0, Assembly},
 };
 

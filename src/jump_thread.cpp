@@ -1,0 +1,277 @@
+// Jump threading after register allocation (-O3).
+//
+// A block that writes nothing and only compares a register with a
+// constant decides the same way every time control arrives with a known
+// value in that register.  Flag-driven loops are the common case:
+//
+//     going = 1;                 li 8,1        (then the head's test of r8)
+//     while (going == 1) {
+//       if (...) { going = 0; }  li 8,0        (then the head's test again)
+//       else { r++; }            addi 6,6,1    (r8 is still 1 here)
+//     }
+//
+// A block that ends by falling through or jumping towards such a test
+// (over blocks that write nothing) branches straight to where the test
+// would send it, when the register's value is known at its end: the
+// constant the block (or the single way into it) loaded last, or the
+// constant an equality test on that way proved.  The test stays for the
+// other arrivals.
+//
+// Requires: registers allocated at -O3 (reg is the register itself; 32
+// and up are stack slots), phi functions removed, the blocks' final
+// branches in place.  What the back end writes for an instruction is
+// judged as it writes it: moves within one register, values nobody holds
+// and the value-less stores write nothing.
+// Keeps: every instruction, value and register; the layout.
+// Changes: the final jump of a threaded block (a br is added to one that
+// fell through), and its fail/branch fields.  A conditional branch is
+// never retargeted, so the loop tests the back end moves below their
+// bodies keep their exits.
+#include "jump_thread.h"
+
+#include <unordered_map>
+
+#include "globals.h"
+#include "opcodes.h"
+#include "regalloc_o3.h"
+#include "scanner.h"
+
+namespace {
+
+// Blocks followed from one arrival, and instructions looked at for one
+// register's value: each block's work stays bounded.
+constexpr int kMaxHops = 16;
+constexpr int kScanBudget = 256;
+
+bool IsConst(Node n) { return n && n->mode == CSGConst; }
+
+// A value held in one of the 32 registers (not a stack slot, not a
+// constant or an address the back end makes on the spot).
+bool InRegister(Node n) {
+    return n && n->mode != CSGConst && n->reg >= 0 && n->reg < kO3SpillBase;
+}
+
+// Whether the back end writes nothing for n.
+bool Silent(Node n) {
+    if (n->deleted) return true;
+    if (OpIsPure(n->op)) return n->reg < 0;
+    switch (n->op) {
+    case zukMove: {
+        Node x = n->x, y = n->y;
+        if (!y || y->reg < 0) return true;
+        // A copy within one register; constants and addresses are loaded.
+        return x && !IsConst(x) && !(x->mode == CSGPtr && x->current) && x->reg == y->reg;
+    }
+    case zukStore: return n->x == nullptr;
+    default: return false;
+    }
+}
+
+Node LastLive(Block b) {
+    for (Node n = b->last; n; n = n->prev)
+        if (!n->deleted) return n;
+    return nullptr;
+}
+
+bool Exits(int op) { return op == zukRet || op == zukEarlyRet || op == zukHCF; }
+
+// The next block in layout, when control can fall into it.
+Block FallThrough(Block b) {
+    return b->link && b->link->kind != blockProc ? b->link : nullptr;
+}
+
+// Where a block that does not end in a conditional branch goes (null: it
+// returns, or jumps out of the procedure).
+Block OnlySuccessor(Block b, Node last) {
+    if (!last) return FallThrough(b);
+    if (last->op == zukBr) return last->x ? last->x->jump_target : nullptr;
+    if (Exits(last->op)) return nullptr;
+    return FallThrough(b);
+}
+
+enum class Effect { kKeeps, kConstant, kUnknown };
+
+// What instruction n does to register r; the constant it loads into it.
+Effect EffectOn(Node n, int r, int *value) {
+    if (Silent(n) || OpIsBranch(n->op)) return Effect::kKeeps;  // compares write cr0
+    if (zukO3Clobbers(n->op) & (1u << r)) return Effect::kUnknown;
+    switch (n->op) {
+    case zukMove:
+        if (n->y->reg != r) return Effect::kKeeps;
+        if (!IsConst(n->x)) return Effect::kUnknown;
+        *value = n->x->val;
+        return Effect::kConstant;
+    case zukParam:  // an argument register, r3 up
+        return r >= 3 && r <= 10 ? Effect::kUnknown : Effect::kKeeps;
+    default:
+        return n->reg == r ? Effect::kUnknown : Effect::kKeeps;
+    }
+}
+
+class Threader {
+  public:
+    void Run() {
+        for (Block b = root_block; b; b = b->link) NoteEdges(b);
+        for (Block b = root_block; b; b = b->link) Thread(b);
+    }
+
+  private:
+    struct Preds {
+        int count = 0;
+        Block only = nullptr;
+    };
+    std::unordered_map<Block, Preds> preds_;
+    std::unordered_map<Block, Node> jumps_;  // a jump node for each target
+
+    void AddEdge(Block from, Block to) {
+        if (!to) return;
+        Preds &p = preds_[to];
+        p.count++;
+        p.only = from;
+    }
+
+    void NoteEdges(Block b) {
+        Node last = LastLive(b);
+        if (last && OpIsCondBranch(last->op)) {
+            AddEdge(b, last->jump_target);
+            AddEdge(b, FallThrough(b));
+            return;
+        }
+        if (last && last->op == zukBr && last->x && last->x->jump_target)
+            jumps_.emplace(last->x->jump_target, last->x);
+        AddEdge(b, OnlySuccessor(b, last));
+    }
+
+    // The single block control comes from into b, or null.
+    Block OnlyPredecessor(Block b) {
+        if (b->kind == blockProc) return nullptr;  // the frame is made there
+        auto it = preds_.find(b);
+        return it != preds_.end() && it->second.count == 1 ? it->second.only : nullptr;
+    }
+
+    // Whether the edge from q into b holds only when register r equals a
+    // constant: the taken side of beq, the fall-through of bneq.
+    static bool EdgeProves(Block q, Block b, int r, int *value) {
+        Node c = LastLive(q);
+        if (!c || !OpIsCondBranch(c->op)) return false;
+        bool taken = c->jump_target == b, falls = FallThrough(q) == b;
+        if (taken == falls) return false;
+        if (!(c->op == zukBeq ? taken : c->op == zukBneq && falls)) return false;
+        for (auto [reg, k] : {std::pair{c->x, c->y}, std::pair{c->y, c->x}})
+            if (InRegister(reg) && reg->reg == r && IsConst(k)) {
+                *value = k->val;
+                return true;
+            }
+        return false;
+    }
+
+    // The value register r holds when b ends, when it is known.
+    bool ValueAtEnd(Block b, int r, int *value) {
+        int budget = kScanBudget;
+        for (int hop = 0; hop < kMaxHops; hop++) {
+            for (Node n = b->last; n; n = n->prev) {
+                if (--budget < 0) return false;
+                Effect e = EffectOn(n, r, value);
+                if (e != Effect::kKeeps) return e == Effect::kConstant;
+            }
+            Block q = OnlyPredecessor(b);
+            if (!q) return false;
+            if (EdgeProves(q, b, r, value)) return true;
+            b = q;
+        }
+        return false;
+    }
+
+    bool OperandAtEnd(Block b, Node o, int *value) {
+        if (IsConst(o)) {
+            *value = o->val;
+            return true;
+        }
+        return InRegister(o) && ValueAtEnd(b, o->reg, value);
+    }
+
+    // Whether the test t goes to its target when reached from the end of
+    // `from`, into *taken; false when that is not known.
+    bool Decide(Block from, Node t, bool *taken) {
+        int a, b;
+        if (IsConst(t->x) && IsConst(t->y)) return false;  // the back end decides those
+        if (!OperandAtEnd(from, t->x, &a) || !OperandAtEnd(from, t->y, &b)) return false;
+        switch (t->op) {
+        case zukBeq: *taken = a == b; break;
+        case zukBneq: *taken = a != b; break;
+        case zukBlt: *taken = a < b; break;
+        case zukBle: *taken = a <= b; break;
+        case zukBgt: *taken = a > b; break;
+        default: *taken = a >= b; break;
+        }
+        return true;
+    }
+
+    // The test a block ending in `last` consists of (it writes nothing
+    // else), or null.
+    static Node OnlyTest(Node last) {
+        if (!last || !OpIsCondBranch(last->op) || !last->jump_target) return nullptr;
+        for (Node n = last->prev; n; n = n->prev)
+            if (!Silent(n)) return nullptr;
+        return last;
+    }
+
+    static bool WritesNothing(Block b) {
+        for (Node n = b->first; n; n = n->next)
+            if (!Silent(n) && n->op != zukBr) return false;
+        return true;
+    }
+
+    // Where control leaving `from` for `to` ends up after the tests on the
+    // way that its registers decide; null when it reaches none.
+    Block Destination(Block from, Block to) {
+        Block decided = nullptr;
+        for (int hop = 0; hop < kMaxHops && to && to->kind != blockProc; hop++) {
+            Node last = LastLive(to);
+            if (Node t = OnlyTest(last)) {
+                bool taken;
+                if (!Decide(from, t, &taken)) break;
+                to = taken ? t->jump_target : FallThrough(to);
+                decided = to;
+            } else if (WritesNothing(to)) {
+                to = OnlySuccessor(to, last);
+            } else {
+                break;
+            }
+        }
+        return decided;
+    }
+
+    Node JumpTo(Block target) {
+        Node &j = jumps_[target];
+        if (!j) {
+            j = AddToList(&globscope, nullptr);
+            j->mode = CSGJmp;
+            j->jump_target = target;
+        }
+        return j;
+    }
+
+    void Thread(Block b) {
+        Node last = LastLive(b);
+        if (last && (OpIsCondBranch(last->op) || Exits(last->op))) return;
+        // A branch the list ends with is the one to change; a dead one
+        // would stand in front of a new jump.
+        if (b->last && OpIsBranch(b->last->op) && b->last != last) return;
+        Block next = OnlySuccessor(b, last);
+        if (!next) return;
+        Block to = Destination(b, next);
+        if (!to || to == next) return;
+        if (last && last->op == zukBr) last->x = JumpTo(to);
+        else InsertInstruction(b, End, zukBr, JumpTo(to), nullptr);
+        b->fail = nullptr;
+        b->branch = to;
+    }
+};
+
+}  // namespace
+
+void zukThreadJumps() {
+    zukPrint(zukProgress, "OPTIMIZING: Threading jumps past tests of known registers...\n");
+    Threader().Run();
+}
