@@ -24,12 +24,15 @@
 // and the value-less stores write nothing.
 // Keeps: every instruction, value and register; the layout.
 // Changes: the final jump of a threaded block (a br is added to one that
-// fell through), and its fail/branch fields.  A conditional branch is
+// fell through) and its fail/branch fields; the copies within one
+// register on the skipped way are repeated in it (they write nothing).  A conditional branch is
 // never retargeted, so the loop tests the back end moves below their
 // bodies keep their exits.
 #include "jump_thread.h"
 
+#include <cstddef>
 #include <unordered_map>
+#include <vector>
 
 #include "globals.h"
 #include "opcodes.h"
@@ -42,6 +45,7 @@ namespace {
 // register's value: each block's work stays bounded.
 constexpr int kMaxHops = 16;
 constexpr int kScanBudget = 256;
+constexpr std::size_t kMaxCopies = 64;  // copies repeated for one threaded block
 
 bool IsConst(Node n) { return n && n->mode == CSGConst; }
 
@@ -222,23 +226,37 @@ class Threader {
         return true;
     }
 
+    // The copies within one register that b holds: they write nothing,
+    // but they say which value the register holds from there on.
+    static void NoteCopies(Block b, std::vector<Node> &copies) {
+        for (Node n = b->first; n; n = n->next)
+            if (n->op == zukMove && !n->deleted && n->y && n->y->reg >= 0) copies.push_back(n);
+    }
+
     // Where control leaving `from` for `to` ends up after the tests on the
-    // way that its registers decide; null when it reaches none.
-    Block Destination(Block from, Block to) {
+    // way that its registers decide; null when it reaches none.  `copies`
+    // gets the copies on the way there.
+    Block Destination(Block from, Block to, std::vector<Node> &copies) {
         Block decided = nullptr;
+        std::size_t before_decided = 0;
         for (int hop = 0; hop < kMaxHops && to && to->kind != blockProc; hop++) {
             Node last = LastLive(to);
             if (Node t = OnlyTest(last)) {
                 bool taken;
                 if (!Decide(from, t, &taken)) break;
+                NoteCopies(to, copies);
                 to = taken ? t->jump_target : FallThrough(to);
                 decided = to;
+                before_decided = copies.size();
             } else if (WritesNothing(to)) {
+                NoteCopies(to, copies);
                 to = OnlySuccessor(to, last);
             } else {
                 break;
             }
+            if (copies.size() > kMaxCopies) break;
         }
+        copies.resize(before_decided);
         return decided;
     }
 
@@ -260,8 +278,17 @@ class Threader {
         if (b->last && OpIsBranch(b->last->op) && b->last != last) return;
         Block next = OnlySuccessor(b, last);
         if (!next) return;
-        Block to = Destination(b, next);
+        std::vector<Node> copies;
+        Block to = Destination(b, next, copies);
         if (!to || to == next) return;
+        // The skipped copies, made at the end of b: the values keep their
+        // definitions on the new way, which the listings and the
+        // allocation's checks read.
+        for (Node c : copies) {
+            Node n = InsertInstruction(b, BeforeLastBranch, zukMove, c->x, c->y);
+            n->type = c->type;
+            n->src_line = c->src_line;
+        }
         if (last && last->op == zukBr) last->x = JumpTo(to);
         else InsertInstruction(b, End, zukBr, JumpTo(to), nullptr);
         b->fail = nullptr;

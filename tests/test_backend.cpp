@@ -1167,6 +1167,62 @@ TEST(Backend, FramesAndCopiesAtO3) {
     EXPECT_EQ(Count(loop, "\tmr\t"), 1u) << loop;  // n out of r3, where s returns
 }
 
+// Whether some `li R,K` in `text` is followed, over labels, comments and
+// unconditional branches only, by a compare of R with a constant: a test
+// whose outcome the constant just loaded decides.
+bool TestsAConstantJustLoaded(const std::string &text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    auto label = [&](const std::string &name) -> size_t {
+        for (size_t k = 0; k < lines.size(); k++)
+            if (lines[k] == name + ":") return k;
+        return lines.size();
+    };
+    for (size_t k = 0; k < lines.size(); k++) {
+        if (lines[k].rfind("\tli\t", 0) != 0) continue;
+        std::string reg = lines[k].substr(4, lines[k].find(',') - 4);
+        size_t at = k + 1;
+        for (int steps = 0; steps < 50 && at < lines.size(); steps++) {
+            const std::string &l = lines[at];
+            if (l.empty() || l[0] == '#' || l.back() == ':') {
+                at++;
+            } else if (l.rfind("\tb\tBB", 0) == 0) {
+                at = label(l.substr(3, l.find_first_of("\t ", 3) - 3));
+            } else {
+                if (l.rfind("\tcmpwi\t" + reg + ",", 0) == 0) return true;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+// -O3: a block that loads a flag goes straight to where the flag's test
+// sends it: into the body when a loop starts with the flag set, out of the
+// loop where an arm clears it.  The test stays for the other arrivals.
+TEST(Backend, FlagsLoadedBeforeATestThreadPastItAtO3) {
+    ASSERT_TRUE(TestsAConstantJustLoaded("\tli\t8,0\n\tb\tBB5\nBB4:\n\taddi\t3,3,1\n"
+                                         "# *** block 5\nBB5:\n\tcmpwi\t8,1\n"));
+    ASSERT_FALSE(TestsAConstantJustLoaded("\tli\t8,0\nBB5:\n\taddi\t8,8,1\n\tcmpwi\t8,1\n"));
+    const std::string source =
+        "long scan(long n) { long going; long k; k = 0; going = 1;\n"
+        "  while (going == 1) { k++; if (k >= n) { going = 0; } } return k; }\n"
+        "long both(long n) { long state; long i; long c; c = 0;\n"
+        "  for (i = 0; i < n; i++) { if (i < 3) { state = 0; } else { state = 7; }\n"
+        "    if (state == 0) { c = c + i; } else { c = c - 1; } } return c; }\n"
+        "int main() { WriteLong(scan(3) + both(5)); return 0; }\n";
+    for (const char *proc : {"scan", "both"}) {
+        std::string text = ProcedureAtO3(source, proc);
+        EXPECT_FALSE(TestsAConstantJustLoaded(text)) << text;
+        EXPECT_TRUE(Contains(text, "\tcmpwi\t")) << text;
+    }
+}
+
 }  // namespace
 
 namespace {

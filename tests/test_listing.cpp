@@ -245,6 +245,9 @@ TEST(Listing, ProgressLines) {
         const std::string alloc = "COMPILING: Allocating Registers...\n";
         lines.insert(lines.find(alloc) + alloc.size(),
                      "OPTIMIZING: Allocating registers with copy coalescing...\n");
+        const std::string assembly = "COMPILING: Generating Assembly...\n";
+        lines.insert(lines.find(assembly),
+                     "OPTIMIZING: Threading jumps past tests of known registers...\n");
         return lines +
                "OPTIMIZING: Selecting immediate, indexed and displacement forms...\n"
                "OPTIMIZING: Placing loop tests at the bottom...\n";
