@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "backends.h"
+#include "bit_tests.h"
 #include "block.h"
 #include "counted_loops.h"
 #include "cse.h"
@@ -90,6 +91,10 @@ void Inlining(const char *) {
     zukPrint(zukProgress, "OPTIMIZING: Inlining small leaf procedures...\n");
     zukInlineSmallLeaves(root_block);
 }
+
+// Requires SSA form after CSE.  The low bits of a value, reached by shifts
+// or by a remainder that a test compares, become one mask.
+void LowBitMasks(const char *) { zukMaskLowBits(); }
 
 // Requires no fake stores and the parser's loop shapes.  Moves each
 // loop's invariant arithmetic and safe loads to the block before its head.
@@ -175,6 +180,7 @@ const PipelineStage stages[] = {
     {"common subexpressions", 0, CommonSubexpressions},
     {"fake stores", 0, FakeStores},
     {"inlining", 3, Inlining},
+    {"low-bit masks", 3, LowBitMasks},
     {"loop-invariant code motion", 3, LoopInvariants},
     {"induction variables", 3, InductionVariables},
     {"counted loops", 3, CountedLoops},

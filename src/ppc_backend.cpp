@@ -845,8 +845,22 @@ void ConditionalBranch(int op, Block target) {
     put<"\t%s\tBB%i\n">(BranchMnemonic(op), target->num);
 }
 
+// Whether the instruction written last is a record form (andi., andis.)
+// with result register r: cr0 already holds r compared with 0.
+bool RecordedInCr0(int r) {
+    size_t line = LastCodeLine();
+    if (line == std::string_view::npos) return false;
+    std::string_view t = text.View();
+    for (const char *form : {"\tandi.\t", "\tandis.\t"}) {
+        std::string head = form + std::to_string(r) + ",";
+        if (t.compare(line, head.size(), head) == 0) return true;
+    }
+    return false;
+}
+
 // -O3: the compare in its immediate form with the constant second (cmpwi,
-// or cmplwi for an equality test against 32768..65535).  `target` and the
+// or cmplwi for an equality test against 32768..65535); none against 0
+// right behind a record form of the same register.  `target` and the
 // sense are those of the branch as written: the loop layout turns a loop
 // head's branch around.
 void BranchO3(int op, Node n, Block target) {
@@ -859,6 +873,8 @@ void BranchO3(int op, Node n, Block target) {
     bool equality = op == zukBeq || op == zukBneq;
     if (!IsConst(y)) {
         put<"\tcmpw\t%i,%i\n">(xr, Operand(y, kSecond));
+    } else if (y->val == 0 && RecordedInCr0(xr)) {
+        // the record form compared it
     } else if (FitsSigned16(y->val)) {
         put<"\tcmpwi\t%i,%i\n">(xr, y->val);
     } else if (equality && y->val >= 0 && y->val <= 0xFFFF) {

@@ -1202,6 +1202,32 @@ bool TestsAConstantJustLoaded(const std::string &text) {
     return false;
 }
 
+// -O3: low bits by shifts or by a tested remainder become one mask; a test
+// of the mask against 0 right behind it uses the mask's record form.
+TEST(Backend, LowBitsBecomeMasksAtO3) {
+    const std::string source =
+        "long ones(long x) { long c; long i; c = 0;\n"
+        "  for (i = 0; i < 32; i++) { c = c + (x - ((x >> 1) << 1)); x = x >> 1; } return c; }\n"
+        "long col(long n) { long s; s = 0; while (n != 1) {\n"
+        "  if (n % 2 == 0) { n = n / 2; } else { n = 3 * n + 1; } s++; } return s; }\n"
+        "long odd(long e) { if (e % 2 == 1) { return 1; } return 0; }\n"
+        "int main() { WriteLong(ones(7) + col(6) + odd(3)); return 0; }\n";
+    std::string ones = ProcedureAtO3(source, "ones");
+    EXPECT_EQ(Count(ones, "\tandi.\t"), 1u) << ones;
+    EXPECT_EQ(Count(ones, "\tslwi\t"), 0u) << ones;
+    EXPECT_EQ(Count(ones, "\tsubf\t"), 0u) << ones;
+    EXPECT_EQ(Count(ones, "\tmr\t"), 1u) << ones;  // x shifts in its own register
+    std::string col = ProcedureAtO3(source, "col");
+    size_t mask = col.find("\tandi.\t");
+    ASSERT_NE(mask, std::string::npos) << col;
+    size_t next = col.find('\n', mask) + 1;
+    EXPECT_EQ(col.compare(next, 3, "\tbn"), 0) << col;  // no cmpwi between
+    EXPECT_EQ(Count(col, "\tsubf\t"), 0u) << col;
+    // e % 2 == 1: e not negative and odd, the sign bit and bit 0 at once
+    std::string odd = ProcedureAtO3(source, "odd");
+    EXPECT_TRUE(Contains(odd, ",0,31,0\n\tcmpwi\t")) << odd;
+}
+
 // -O3: a block that loads a flag goes straight to where the flag's test
 // sends it: into the body when a loop starts with the flag set, out of the
 // loop where an arm clears it.  The test stays for the other arrivals.

@@ -266,6 +266,7 @@ TEST(Listing, ProgressLines) {
         {"-O2 -S -dom", head + dom + cse + tail(false), false, true},
         {"-O3 -S",
          head + cse + "OPTIMIZING: Inlining small leaf procedures...\n" +
+             "OPTIMIZING: Testing low bits with masks...\n" +
              "OPTIMIZING: Moving loop-invariant code out of loops...\n" +
              "OPTIMIZING: Stepping induction variables...\n" +
              "OPTIMIZING: Counting loops down in the count register...\n" + o3(tail(false)),

@@ -161,7 +161,8 @@ TEST(Page, AColumnForEachStageThatChangedTheIR) {
         {kRedundant, 3,
          {"block ends", "common subexpressions", "fake stores", "counted loops",
           "leaving SSA", "register allocation"},
-         "dominator tree, inlining, loop-invariant code motion, induction variables, "
+         "dominator tree, inlining, low-bit masks, loop-invariant code motion, "
+         "induction variables, "
          "use fields, numbering, jump threading"},
         // Nothing for CSE to find and no stores: those stages show nothing.
         {kLoop, 2, {"block ends", "leaving SSA", "register allocation"},
