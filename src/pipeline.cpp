@@ -18,6 +18,7 @@
 #include "ir_check.h"
 #include "inline.h"
 #include "ir_generator.h"
+#include "field_addresses.h"
 #include "induction.h"
 #include "jump_thread.h"
 #include "licm.h"
@@ -104,6 +105,10 @@ void LoopInvariants(const char *) { zukMoveLoopInvariants(); }
 // address or product stepped in place of its computation.
 void InductionVariables(const char *) { zukReduceInductionVariables(); }
 
+// Requires SSA form.  A load or store away from its field address gets a
+// copy of the address right before it.
+void FieldAddresses(const char *) { zukRemakeFieldAddresses(); }
+
 // Requires the induction variables made (they take the counter's other
 // uses).  Adds a count instruction ending the preheader of each loop that
 // runs on ctr, with a branch to the loop's exit, and turns its test into
@@ -183,6 +188,7 @@ const PipelineStage stages[] = {
     {"low-bit masks", 3, LowBitMasks},
     {"loop-invariant code motion", 3, LoopInvariants},
     {"induction variables", 3, InductionVariables},
+    {"field addresses", 3, FieldAddresses},
     {"counted loops", 3, CountedLoops},
     {"use fields", 0, UseFields},
     {"numbering", 0, Numbering},

@@ -1228,6 +1228,23 @@ TEST(Backend, LowBitsBecomeMasksAtO3) {
     EXPECT_TRUE(Contains(odd, ",0,31,0\n\tcmpwi\t")) << odd;
 }
 
+// -O3: the fields of an element read and written in several blocks are
+// reached from the element's address by the accesses' displacements, with
+// no address of their own in a register.
+TEST(Backend, FieldsOfAnElementByDisplacementsAtO3) {
+    const std::string source =
+        "struct pt { long x; long v; char on; } spare;\n"
+        "struct pt ps[8];\n"
+        "void step() { long i; for (i = 0; i < 8; i++) { if (ps[i].on == 1) {\n"
+        "  ps[i].x = ps[i].x + ps[i].v;\n"
+        "  if (ps[i].x < 0) { ps[i].x = -ps[i].x; ps[i].v = -ps[i].v; }\n"
+        "  if (ps[i].x > 99) { ps[i].on = 0; } } } }\n"
+        "int main() { step(); WriteLong(ps[1].x); return 0; }\n";
+    std::string step = ProcedureAtO3(source, "step");
+    EXPECT_EQ(Count(step, "Field offset"), 0u) << step;
+    EXPECT_EQ(Count(step, "\taddi\t"), 1u) << step;  // i++ only
+}
+
 // -O3: a block that loads a flag goes straight to where the flag's test
 // sends it: into the body when a loop starts with the flag set, out of the
 // loop where an arm clears it.  The test stays for the other arrivals.

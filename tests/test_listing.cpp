@@ -269,6 +269,7 @@ TEST(Listing, ProgressLines) {
              "OPTIMIZING: Testing low bits with masks...\n" +
              "OPTIMIZING: Moving loop-invariant code out of loops...\n" +
              "OPTIMIZING: Stepping induction variables...\n" +
+             "OPTIMIZING: Making field addresses at their accesses...\n" +
              "OPTIMIZING: Counting loops down in the count register...\n" + o3(tail(false)),
          false, false},
     };
