@@ -1771,11 +1771,16 @@ void Instruction(Node n) {
     case zukHCF: ProgramEnd(); break;
     default: put<"\tEIEIO\n">(); break;
     }
-    // Calls, and the parameter words built in r13, leave r13 unknown.
+    // Calls, and the parameter words built in r13, leave r13 unknown; so
+    // does the remainder's routine (the -O3 remainder is inline and keeps
+    // its divisor there).
     switch (op) {
     case zukParam: case zukBsr: case zukRead: case zukWrite: case zukWrl:
-    case zukEarlyRet: case zukRet: case zukHCF: case zukMod:
+    case zukEarlyRet: case zukRet: case zukHCF:
         Forget13();
+        break;
+    case zukMod:
+        if (!o3) Forget13();
         break;
     default: break;
     }
@@ -1970,7 +1975,8 @@ void ReturnO3() {
 }
 
 // Shrink-wrapping of the simple case at -O3: a procedure that starts with
-// tests like `if (p < q) { return r; }` (parameters and constants only)
+// tests like `if (p < q) { return r; }` (parameters and constants only,
+// and the returned value perhaps one operation on them: `return q + 1;`)
 // runs them and their returns before its frame exists, on the registers
 // the arguments arrive in; the frame is set up at the start of the block
 // the last test branches to, which nothing else reaches.
@@ -2004,6 +2010,30 @@ int ArrivalRegister(Node n, const std::vector<Node> &params) {
 
 Block LoopTest(Block h);
 
+// Whether block `exit` only returns a constant or an arriving parameter,
+// or computes the value it returns by one arithmetic instruction on those
+// into a volatile register (ahead of the frame no callee-saved register
+// may be written).
+template <typename Usable>
+bool ReturnOnArrivals(Block exit, const Usable &usable) {
+    Node code[3];
+    int count = 0;
+    for (Node n = exit->first; n; n = n->next) {
+        if (Emits(n)) {
+            if (count == 2) return false;
+            code[count++] = n;
+        }
+        if (n == exit->last) break;
+    }
+    Node ret = count ? code[count - 1] : nullptr;
+    if (!ret || ret->op != zukEarlyRet) return false;
+    if (count == 1) return !ret->x || usable(ret->x);
+    Node v = code[0];
+    bool volatile_reg = (v->reg >= 3 && v->reg <= 8) || v->reg == 11;
+    return ret->x == v && OpIsArith(v->op) && volatile_reg && usable(v->x) &&
+           (OpOperands(v->op) < 2 || usable(v->y));
+}
+
 // When block b (reached only from above) is one such test followed by
 // its return, the block after the return; else null.
 Block EarlyExitAfter(Block b, Block proc, const std::vector<Node> &params) {
@@ -2011,13 +2041,12 @@ Block EarlyExitAfter(Block b, Block proc, const std::vector<Node> &params) {
     if (!rest || exit->kind == blockProc || rest->kind == blockProc ||
         rest->kind == blockWhileHead || LoopTest(b) || LoopTest(rest))
         return nullptr;
-    Node test = OnlyInstruction(b), ret = OnlyInstruction(exit);
+    Node test = OnlyInstruction(b);
     if (!test || test->op < zukBeq || test->op > zukBge || test->jump_target != rest)
         return nullptr;
-    if (!ret || ret->op != zukEarlyRet) return nullptr;
     auto usable = [&](Node v) { return IsConst(v) || ArrivalRegister(v, params); };
     if (!ArrivalRegister(test->x, params) || !usable(test->y)) return nullptr;
-    if (ret->x && !usable(ret->x)) return nullptr;
+    if (!ReturnOnArrivals(exit, usable)) return nullptr;
     // Nothing else may branch to the return or to what follows it.
     for (Block c = proc; c && (c == proc || c->kind != blockProc); c = c->link)
         for (Node n = c->first; n; n = n->next) {

@@ -1228,6 +1228,20 @@ TEST(Backend, LowBitsBecomeMasksAtO3) {
     EXPECT_TRUE(Contains(odd, ",0,31,0\n\tcmpwi\t")) << odd;
 }
 
+// -O3: an early return of one operation on the arriving parameters runs
+// before the frame, its value in a volatile register; the other path sets
+// the frame up after it.
+TEST(Backend, ComputedEarlyReturnsBeforeTheFrameAtO3) {
+    const std::string source =
+        "long ack(long m, long n) { if (m == 0) { return n + 1; }\n"
+        "  if (n == 0) { return ack(m - 1, 1); } return ack(m - 1, ack(m, n - 1)); }\n"
+        "int main() { WriteLong(ack(2, 3)); return 0; }\n";
+    std::string ack = ProcedureAtO3(source, "ack");
+    size_t frame = ack.find("mflr");
+    ASSERT_NE(frame, std::string::npos) << ack;
+    EXPECT_LT(ack.find("\taddi\t3,4,1\n\tblr"), frame) << ack;
+}
+
 // -O3: the fields of an element read and written in several blocks are
 // reached from the element's address by the accesses' displacements, with
 // no address of their own in a register.
