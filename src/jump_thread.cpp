@@ -214,7 +214,8 @@ class Threader {
     // The test a block ending in `last` consists of (it writes nothing
     // else), or null.
     static Node OnlyTest(Node last) {
-        if (!last || !OpIsCondBranch(last->op) || !last->jump_target) return nullptr;
+        // A compare and branch; the count register's branches are no test.
+        if (!last || last->op < zukBeq || last->op > zukBge || !last->jump_target) return nullptr;
         for (Node n = last->prev; n; n = n->prev)
             if (!Silent(n)) return nullptr;
         return last;

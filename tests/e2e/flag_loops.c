@@ -2,7 +2,8 @@
 // reads it: the tests that the constant decides and the ones it must not
 // (a flag changed by a call, by a parameter, in both arms, or compared
 // with < and >=; loops that never run; a flag the loop never clears;
-// equality tests whose outcome decides a later test).
+// equality tests whose outcome decides a later test; constants ahead of
+// loops that run on the count register).
 long calls;
 long seen[40];
 
@@ -183,6 +184,27 @@ long nested(long n) {
   return s;
 }
 
+// a constant loaded right before a loop that runs on the count register:
+// the count is no test to decide, whatever its operands hold
+long counted(long n) {
+  long i;
+  long s;
+  long a;
+  s = 0;
+  a = 3;
+  if (n > 100) {
+    a = 7;
+  }
+  for (i = a; i < 10; i++) {
+    s = s * 2 + i;
+  }
+  a = 12;
+  for (i = a; i < n; i++) {
+    s = s + 1;
+  }
+  return s;
+}
+
 int main() {
   long i;
   for (i = 0; i < 40; i++) {
@@ -211,6 +233,9 @@ int main() {
   WriteLine();
   WriteLong(nested(6));
   WriteLong(nested(0));
+  WriteLine();
+  WriteLong(counted(5));
+  WriteLong(counted(200));
   WriteLine();
   return 0;
 }
