@@ -17,16 +17,16 @@
 // can share a register.
 //
 // Requires: SSA form, CSE done (one shift for equal operands), no use
-// fields yet.  Keeps: SSA form, the blocks.  Changes: opcodes and operands
+// fields yet (`used` and `mark` serve as scratch).  Keeps: SSA form, the
+// blocks.  Changes: opcodes and operands
 // of the rewritten instructions and of the tests of a remainder; deletes
 // the dead shifts.
 #include "bit_tests.h"
 
-#include <unordered_map>
+#include <vector>
 
 #include "globals.h"
 #include "ir_generator.h"
-#include "loops.h"
 #include "opcodes.h"
 #include "scanner.h"
 
@@ -48,34 +48,83 @@ bool ShiftCount(Node n, int *k) {
 class Masker {
   public:
     void Run() {
-        zukForEachOperand([&](Node &slot) {
-            if (slot && slot->mode == CSGInstr) uses_[slot]++;
-        });
+        // The candidates first; the uses are counted only of their shifts
+        // and remainders, in `used`, stamped by `mark`.
+        stamp_ = NewNodeMark();
         for (Block b = root_block; b; b = b->link)
             for (Node i = b->first; i; i = i->next) {
                 if (i->deleted) continue;
-                if (i->op == zukSub) LowBitsByShifts(i);
-                else if (OpIsCondBranch(i->op)) RemainderTest(i);
+                if (i->op == zukSub && ShiftedPair(i)) {
+                    subs_.push_back(i);
+                    Stamp(i->y);
+                    Stamp(i->y->x);
+                } else if (Node rem = TestedRemainder(i)) {
+                    tests_.push_back(i);
+                    Stamp(rem);
+                }
             }
+        if (subs_.empty() && tests_.empty()) return;
+        for (Block b = root_block; b; b = b->link)
+            for (Node i = b->first; i; i = i->next) {
+                if (i->deleted) continue;
+                if (i->op == zukPhi) {
+                    for (Node c = i->y; c; c = c->next) Count(c->x);
+                } else {
+                    Count(i->x);
+                    Count(i->y);
+                }
+            }
+        for (Node sub : subs_) LowBitsByShifts(sub);
+        for (Node test : tests_) RemainderTest(test);
     }
 
   private:
-    std::unordered_map<Node, int> uses_;
+    unsigned stamp_ = 0;
+    std::vector<Node> subs_, tests_;
 
-    // sub x, (lshift (rshift x k) k)  ->  and x, 2^k - 1
-    void LowBitsByShifts(Node sub) {
+    void Stamp(Node n) {
+        n->mark = stamp_;
+        n->used = 0;
+    }
+    void Count(Node o) {
+        if (o && o->mark == stamp_) o->used++;
+    }
+
+    // sub x, (lshift (rshift x k) k)
+    static bool ShiftedPair(Node sub) {
         Node left = sub->y;
         int k, k2;
-        if (!IsLive(left, zukLshift) || !ShiftCount(left->y, &k)) return;
+        if (!IsLive(left, zukLshift) || !ShiftCount(left->y, &k)) return false;
         Node right = left->x;
-        if (!IsLive(right, zukRshift) || !ShiftCount(right->y, &k2) || k2 != k) return;
-        if (right->x != sub->x) return;
+        return IsLive(right, zukRshift) && ShiftCount(right->y, &k2) && k2 == k &&
+               right->x == sub->x;
+    }
+
+    // The remainder by 2^k or -2^k that the equality test i compares with
+    // a constant, or null.
+    static Node TestedRemainder(Node i) {
+        if (i->op != zukBeq && i->op != zukBneq) return nullptr;
+        Node rem = IsConst(i->x) ? i->y : i->x, c = IsConst(i->x) ? i->x : i->y;
+        if (!IsLive(rem, zukMod) || !IsConst(c) || !IsConst(rem->y)) return nullptr;
+        int divisor = rem->y->val;
+        unsigned magnitude = divisor < 0 ? 0u - static_cast<unsigned>(divisor)
+                                         : static_cast<unsigned>(divisor);
+        if (magnitude < 2 || magnitude > (1u << 30) || (magnitude & (magnitude - 1)) != 0)
+            return nullptr;
+        return rem;
+    }
+
+    //  ->  and x, 2^k - 1
+    void LowBitsByShifts(Node sub) {
+        if (!ShiftedPair(sub)) return;  // an earlier rewrite took its shifts
+        Node left = sub->y, right = left->x;
+        int k = left->y->val;
         sub->op = zukAnd;
         sub->y = Const(static_cast<int>((1u << k) - 1));
         sub->ytype = CSGConst;
-        if (--uses_[left] > 0) return;
+        if (--left->used > 0) return;
         left->deleted = 1;
-        if (--uses_[right] > 0) KeepShiftBehind(right, sub);
+        if (--right->used > 0) KeepShiftBehind(right, sub);
         else right->deleted = 1;
     }
 
@@ -106,20 +155,13 @@ class Masker {
     // bXX (mod x 2^k) c, for beq and bneq: the remainder becomes the mask
     // when the test is its only use.
     void RemainderTest(Node test) {
-        if (test->op != zukBeq && test->op != zukBneq) return;
-        Node rem = test->x, c = test->y;
-        bool swapped = false;
-        if (IsConst(rem)) {
-            std::swap(rem, c);
-            swapped = true;
-        }
-        if (!IsLive(rem, zukMod) || !IsConst(c) || !IsConst(rem->y)) return;
-        if (uses_[rem] != 1) return;
+        Node rem = TestedRemainder(test);
+        if (!rem || rem->used != 1) return;
+        bool swapped = IsConst(test->x);
+        Node c = swapped ? test->x : test->y;
         int divisor = rem->y->val;
         unsigned magnitude = divisor < 0 ? 0u - static_cast<unsigned>(divisor)
                                          : static_cast<unsigned>(divisor);
-        if (magnitude < 2 || magnitude > (1u << 30) || (magnitude & (magnitude - 1)) != 0)
-            return;
         unsigned low = magnitude - 1;
         int want = c->val;
         if (want > static_cast<int>(low) || want < -static_cast<int>(low)) return;  // never equal

@@ -16,13 +16,11 @@
 // value held in place of another (of several, when the element's other
 // fields were merged too).
 //
-// Requires: SSA form, CSE done, no use fields yet.  Keeps: SSA form, the
-// blocks.  Adds one addition per moved access; deletes an address left
-// without users.
+// Requires: SSA form, CSE done, no use fields yet (`used` and `mark` serve
+// as scratch).  Keeps: SSA form, the blocks.  Adds one addition per moved
+// access; deletes an address left without users.
 #include "field_addresses.h"
 
-#include <unordered_map>
-#include <vector>
 
 #include "globals.h"
 #include "ir_generator.h"
@@ -44,69 +42,61 @@ Node ElementOf(Node a) {
     return p;
 }
 
-struct Use {
-    Node user;
-    bool access;  // the address of a load or store
-};
-
+// Each candidate's uses are counted in `used`, stamped by `mark`; -1 when
+// one of them is not the address of a load or store.
 class Remaker {
   public:
     void Run() {
+        stamp_ = NewNodeMark();
         for (Block b = root_block; b; b = b->link)
             for (Node i = b->first; i; i = i->next) {
-                if (i->deleted || i->op == zukPhi) {
-                    if (!i->deleted) NotePhi(i);
+                if (i->deleted) continue;
+                if (i->op == zukPhi) {
+                    for (Node c = i->y; c; c = c->next) Note(c->x, false);
                     continue;
                 }
-                Note(i, i->x, i->op == zukLoad);
-                Note(i, i->y, i->op == zukStore && i->x != i->y);
+                Note(i->x, i->op == zukLoad);
+                Note(i->y, i->op == zukStore && i->x != i->y);
             }
-        for (Node a : order_) Remake(a, uses_[a]);
+        for (Block b = root_block; b; b = b->link)
+            for (Node i = b->first; i; i = i->next) {
+                if (i->deleted) continue;
+                if (i->op == zukLoad) Remake(i, i->x);
+                else if (i->op == zukStore) Remake(i, i->y);
+            }
     }
 
   private:
-    std::unordered_map<Node, std::vector<Use>> uses_;  // of the candidates
-    std::vector<Node> order_;                           // candidates, first use first
+    unsigned stamp_ = 0;
 
-    std::vector<Use> &UsesOf(Node a) {
-        auto [it, made] = uses_.try_emplace(a);
-        if (made) order_.push_back(a);
-        return it->second;
+    void Note(Node o, bool access) {
+        if (!o || o->mode != CSGInstr) return;
+        if (o->mark != stamp_) {
+            if (!ElementOf(o)) return;
+            o->mark = stamp_;
+            o->used = 0;
+        }
+        if (o->used < 0) return;
+        o->used = access ? o->used + 1 : -1;
     }
 
-    void Note(Node i, Node o, bool access) {
-        if (!o) return;
-        if (ElementOf(o)) UsesOf(o).push_back({i, access});
-    }
-
-    void NotePhi(Node phi) {
-        for (Node c = phi->y; c; c = c->next)
-            if (c->x && ElementOf(c->x)) UsesOf(c->x).push_back({phi, false});
-    }
-
-    void Remake(Node a, const std::vector<Use> &uses) {
-        for (const Use &u : uses)
-            if (!u.access) return;
+    // The access `user` of address a, when a is a candidate.
+    void Remake(Node user, Node a) {
+        if (!a || a->mark != stamp_ || a->used <= 0) return;
         Node next = a->next;
         while (next && next->deleted) next = next->next;
-        int left = 0;
-        for (const Use &u : uses) {
-            Block b = u.user->block;
-            if (u.user == next) {  // right behind its address already
-                left++;
-                continue;
-            }
-            Node copy = u.user->prev ? zukInstructionAfter(u.user->prev, a->op, a->x, a->y)
-                                     : add_instruction(b, Before, a->op, a->x, a->y, 1);
-            copy->type = a->type;
-            copy->lev = a->lev;
-            copy->xtype = a->xtype;
-            copy->ytype = a->ytype;
-            copy->src_line = u.user->src_line;
-            if (u.user->op == zukLoad) u.user->x = copy;
-            else u.user->y = copy;
-        }
-        if (left == 0) a->deleted = 1;
+        if (user == next) return;  // right behind its address already
+        Block b = user->block;
+        Node copy = user->prev ? zukInstructionAfter(user->prev, a->op, a->x, a->y)
+                               : add_instruction(b, Before, a->op, a->x, a->y, 1);
+        copy->type = a->type;
+        copy->lev = a->lev;
+        copy->xtype = a->xtype;
+        copy->ytype = a->ytype;
+        copy->src_line = user->src_line;
+        if (user->op == zukLoad) user->x = copy;
+        else user->y = copy;
+        if (--a->used == 0) a->deleted = 1;  // every use has a copy
     }
 };
 

@@ -115,6 +115,9 @@ Effect EffectOn(Node n, int r, int *value) {
 class Threader {
   public:
     void Run() {
+        std::size_t blocks = 0;
+        for (Block b = root_block; b; b = b->link) blocks++;
+        preds_.reserve(blocks);
         for (Block b = root_block; b; b = b->link) NoteEdges(b);
         for (Block b = root_block; b; b = b->link) Thread(b);
     }
@@ -125,7 +128,7 @@ class Threader {
         Block only = nullptr;
     };
     std::unordered_map<Block, Preds> preds_;
-    std::unordered_map<Block, Node> jumps_;  // a jump node for each target
+    std::unordered_map<Block, Node> jumps_;  // the jump nodes made, by target
 
     void AddEdge(Block from, Block to) {
         if (!to) return;
@@ -141,8 +144,6 @@ class Threader {
             AddEdge(b, FallThrough(b));
             return;
         }
-        if (last && last->op == zukBr && last->x && last->x->jump_target)
-            jumps_.emplace(last->x->jump_target, last->x);
         AddEdge(b, OnlySuccessor(b, last));
     }
 
