@@ -43,6 +43,8 @@ namespace {
 const int kMaxPerLoop = 4;
 
 bool IsConst(Node n) { return n && n->mode == CSGConst; }
+// A constant or a field's offset, which adds like one.
+bool IsOffset(Node n) { return n && (n->mode == CSGConst || n->mode == CSGFld); }
 
 int Wrap(long long v) { return static_cast<int>(static_cast<unsigned>(v)); }
 
@@ -81,7 +83,7 @@ struct Linear {
     int constant = 0;
 
     void Add(Node t, int k, int depth) {
-        if (IsConst(t)) {
+        if (IsOffset(t)) {
             constant = Wrap(constant + (long long)k * t->val);
             return;
         }
@@ -185,8 +187,15 @@ class Reducer {
                 }
             if (b == l_.latch) break;
         }
-        int made = 0;
-        std::map<ShareKey, Shared> shared;
+        // The values worth a look, their groups of shareable ones, and
+        // what each group costs an iteration as it is.
+        struct Candidate {
+            Node i;
+            Linear sum;
+            ShareKey key;
+        };
+        std::vector<Candidate> cands;
+        std::map<ShareKey, std::pair<int, int>> groups;  // members, cost
         for (Node i : order) {
             const Form &form = forms_[i];
             if (form.Cost() < 1 || uses_[i] <= absorbed[i]) continue;
@@ -194,18 +203,30 @@ class Reducer {
             sum.constant = form.constant;
             for (Node t : form.terms) sum.Add(t, 1, 0);
             ShareKey key{form.counter, form.scale, {sum.atoms.begin(), sum.atoms.end()}};
-            auto found = shared.find(key);
+            auto &g = groups[key];
+            g.first++;
+            g.second += form.Cost();
+            cands.push_back({i, sum, key});
+        }
+        int made = 0;
+        std::map<ShareKey, Shared> shared;
+        for (const Candidate &cand : cands) {
+            Node i = cand.i;
+            const Form &form = forms_[i];
+            auto found = shared.find(cand.key);
             if (found != shared.end()) {
-                Share(i, found->second, sum.constant);
+                Share(i, found->second, cand.sum.constant);
                 continue;
             }
-            // One instruction saved is worth it when the access takes the
-            // step as well.
-            bool worth = form.Worth() || (IsConst(form.counter->step) && StepAtAccess(i));
-            if (!worth || made == kMaxPerLoop) continue;
-            Shared made_for = Reduce(i, form);
-            made_for.constant = Wrap((long long)made_for.constant + sum.constant);
-            shared[key] = made_for;
+            // A group saves its cost less the one addition of its
+            // variable; a value alone saves one instruction when its
+            // access takes the step as well.
+            auto [members, cost] = groups[cand.key];
+            bool at_access = members == 1 && IsConst(form.counter->step) && StepAtAccess(i);
+            if ((cost < 2 && !at_access) || made == kMaxPerLoop) continue;
+            Shared made_for = Reduce(i, form, at_access);
+            made_for.constant = Wrap((long long)made_for.constant + cand.sum.constant);
+            shared[cand.key] = made_for;
             made++;
         }
     }
@@ -285,7 +306,7 @@ class Reducer {
                 std::swap(a, b);
             }
             if (b == f.counter->version || forms_.count(b)) return false;
-            if (IsConst(b)) {
+            if (IsOffset(b)) {
                 f.constant = Wrap((long long)f.constant +
                                   (i->op == zukSub ? -(long long)b->val : b->val));
             } else if (i->op == zukAdd && Invariant(b)) {
@@ -364,8 +385,9 @@ class Reducer {
                      (m->op == zukStore && m->y == i && m->x != i));
     }
 
-    // Makes the variable for i; returns it with its constant less i's.
-    Shared Reduce(Node i, const Form &form) {
+    // Makes the variable for i, stepped at i's access when at_access;
+    // returns it with its constant less i's.
+    Shared Reduce(Node i, const Form &form, bool at_access) {
         const Counter &c = *form.counter;
         // First value: init * scale + terms + constant, before the loop.
         Node init = EntryValue(c.init);
@@ -400,7 +422,6 @@ class Reducer {
                                 CSGMakeConstNode(&globscope, CSGlongType, form.scale));
         }
         // Stepped at the access, the variable starts a step early.
-        bool at_access = IsConst(step) && StepAtAccess(i);
         if (at_access) {
             acc = IsConst(acc) ? CSGMakeConstNode(&globscope, CSGlongType,
                                                   Wrap((long long)acc->val - step->val))

@@ -98,6 +98,14 @@ int main() {
   for (i = 1; i < 16; i++) {
     r[i].lo = r[i - 1].lo + w[i * 4];
   }
+  // One field of each record against the best so far.
+  y = 0;
+  for (i = 1; i < 16; i++) {
+    if (r[i].lo % 7 > r[y].lo % 7) {
+      y = i;
+    }
+  }
+  s = s + y * 1000;
   WriteLong(s);
   WriteLong(w[63]);
   WriteLong(r[15].lo);
