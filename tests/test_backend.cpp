@@ -1256,7 +1256,9 @@ TEST(Backend, FieldsOfAnElementByDisplacementsAtO3) {
         "int main() { step(); WriteLong(ps[1].x); return 0; }\n";
     std::string step = ProcedureAtO3(source, "step");
     EXPECT_EQ(Count(step, "Field offset"), 0u) << step;
-    EXPECT_EQ(Count(step, "\taddi\t"), 1u) << step;  // i++ only
+    // The element's address is a variable of its own, made before the
+    // loop and stepped once an iteration; the counter is left to ctr.
+    EXPECT_EQ(Count(step, "\taddi\t"), 2u) << step;
 }
 
 // -O3: a block that loads a flag goes straight to where the flag's test
