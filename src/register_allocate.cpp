@@ -162,7 +162,8 @@ void drop_repeats(liveset_rows *s, SparseRow &r) {
 
 // Adds j to row r of a matrix with `words` words per row (j below 32 *
 // words).
-void row_add(liveset_rows *s, SparseRow &r, int j, int words) {
+__attribute__((noinline)) void row_add(liveset_rows *s, SparseRow &r, int j,
+                                       int words) {
     if (!r.bits && r.v.size() == r.v.capacity()) {
         drop_repeats(s, r);
         if (r.v.size() > static_cast<size_t>(words)) {
@@ -279,10 +280,18 @@ liveset_type *make_matrix(int words, int old_words, const char *msg) {
 
 // Records that a and b interfere, in either form: one entry in the row
 // of the lower number as lists, both bits as a bit matrix.
-void link_pair(liveset_type *m, int a, int b) {
+inline void link_pair(liveset_type *m, int a, int b) {
     if (m->sparse) {
         int lo = a < b ? a : b, hi = a < b ? b : a;
-        row_add(m->sparse, m->sparse->rows[lo], hi, m->length32);
+        SparseRow &r = m->sparse->rows[lo];
+        // Most links of a large procedure go to the bit rows of the few
+        // values live nearly everywhere: one OR, with nothing to grow.
+        if (r.bits && static_cast<size_t>(hi / 32) < r.v.size()) {
+            r.v[hi / 32] = static_cast<int>(static_cast<unsigned>(r.v[hi / 32]) |
+                                            1u << (hi % 32));
+            return;
+        }
+        row_add(m->sparse, r, hi, m->length32);
         return;
     }
     or_word(&m->liveset[a], b / 32, 1u << (b % 32));
@@ -1026,17 +1035,26 @@ void colour_sparse(liveset_type *m, int *reg_num, int num_sets) {
     int n = num_sets < static_cast<int>(s->rows.size())
                 ? num_sets
                 : static_cast<int>(s->rows.size());
-    std::vector<int> neighbours;
-    std::vector<char> taken;
+    // smallest_free_colour in one pass over the row, with the colours
+    // taken marked by the row's number instead of an array cleared for
+    // each row: a crowded row is read once, not copied and read twice.
+    std::vector<int> taken_by;
     for (int i = n; i-- > 0;) {
         SparseRow &r = s->rows[i];
         if (r.v.empty() || reg_num[i] != -1) continue;
         drop_repeats(s, r);
-        neighbours.clear();
         row_each(r, [&](int j) {
-            if (j < num_sets) neighbours.push_back(j);
+            if (j >= num_sets) return;
+            if (reg_num[j] == -1) reg_num[j] = 0;
+            int c = reg_num[j];
+            if (c < 0) return;
+            if (static_cast<size_t>(c) >= taken_by.size())
+                taken_by.resize(2 * static_cast<size_t>(c) + 2, -1);
+            taken_by[c] = i;
         });
-        reg_num[i] = smallest_free_colour(neighbours, reg_num, taken);
+        int c = 0;
+        while (static_cast<size_t>(c) < taken_by.size() && taken_by[c] == i) c++;
+        reg_num[i] = c;
     }
 }
 
