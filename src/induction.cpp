@@ -350,7 +350,7 @@ class Reducer {
 
     // A new version of the counter's variable.
     Node NewVersion(Node var) {
-        Node v = AddToList(&var->symbol->var_list, nullptr);
+        Node v = AddVersion(var);
         v->master = var;
         return v;
     }

@@ -433,7 +433,7 @@ class Copier {
         cell0->next = cell1;
         cell1->x = else_value;
         cell1->xtype = else_value->mode;
-        Node version = AddToList(&leaf_.result_var->symbol->var_list, nullptr);
+        Node version = AddVersion(leaf_.result_var);
         version->master = leaf_.result_var;
         version->mode = CSGVar;
         Node phi = InsertInstruction(join, Before, zukPhi, version, cell0);

@@ -65,7 +65,7 @@ Node add_instruction(Block our_block, int location, int instruction, Node x,
                 zukError("Error cannot store to instruction!\n");
             if (current_depth > 0)
                 MakePhi(&y, &y->current, &y->current, current_path);
-            Node v = AddToList(&y->symbol->var_list, nullptr);
+            Node v = AddVersion(y);
             y->current = v;
             v->current = n;
             v->master = y;

@@ -29,7 +29,7 @@ int current_level;
 
 struct SymbolChain {
     Node tail;
-    long long next_seq;
+    int next_seq;
 };
 
 namespace {
@@ -175,22 +175,26 @@ void CheckDuplicate(Node start, const char *name) {
     if (dup) zukError("Duplicate identifier");
 }
 
-// Every node a list routine makes is a symbol: it gets its record here.
-Node NewNode(const char *message) {
+// Every node a list routine makes is a symbol and gets its record here,
+// but for the versions behind the first of a variable (AddVersion).
+Node NewNode(const char *message, bool symbol) {
     Node n = ArenaNew<NodeDesc>(message);
-    n->symbol = ArenaNew<SymbolDesc>(message);
+    if (symbol) n->symbol = ArenaNew<SymbolDesc>(message);
     return n;
 }
 
 }  // namespace
 
+namespace {
+
 // Appends a node to the chain *list is part of (or starts the list) and
-// gives it the defaults every maker relies on.
-Node AddToList(Node *list, const char *name) {
+// gives it the defaults every maker relies on; with `symbol` false, the
+// node gets no symbol record unless it starts the list.
+Node Append(Node *list, const char *name, bool symbol) {
     Node start = *list;
     Node node;
     if (start == nullptr) {
-        node = NewNode("Out of memory!");
+        node = NewNode("Out of memory!", true);
         *list = node;
         node->symbol->chain = new SymbolChain{node, 1};
         node->symbol->chain_seq = 0;
@@ -199,18 +203,19 @@ Node AddToList(Node *list, const char *name) {
         SymbolChain *chain = ChainOf(start);
         Node last = chain ? chain->tail : start;
         while (last->next) last = last->next;  // links made by hand
-        node = NewNode("Out of memory");
+        node = NewNode("Out of memory", symbol);
         last->next = node;
         if (chain) {
-            node->symbol->chain = chain;
-            node->symbol->chain_seq = chain->next_seq++;
+            if (node->symbol) {
+                node->symbol->chain = chain;
+                node->symbol->chain_seq = chain->next_seq++;
+            }
             chain->tail = node;
         }
     }
     node->mode = -1;
     node->lev = current_level;
     node->next = nullptr;
-    node->symbol->dsc = nullptr;
     node->master = node;
     node->type = nullptr;
     if (name) SetNodeName(node, name);
@@ -221,6 +226,15 @@ Node AddToList(Node *list, const char *name) {
     if (name && name[0] && node->symbol->chain) File(node, Name(node->name));
     return node;
 }
+
+}  // namespace
+
+Node AddToList(Node *list, const char *name) { return Append(list, name, true); }
+
+// Nothing asks a version for the fields of a symbol record, and versions
+// are half of the nodes the list routines make.  The first still gets one:
+// it holds the list's chain, which keeps the appends at its tail cheap.
+Node AddVersion(Node var) { return Append(&SymbolOf(var)->var_list, nullptr, false); }
 
 // The visible node of that name: the last one at current_level, else the
 // last one at level 0, counting from the node *list names.

@@ -20,15 +20,15 @@ struct SymbolDesc {
     Type result_type;       // CSGProc: the declared result type
     Node var_list;          // variable: its SSA versions, oldest first
     Node pointer_node;      // a variable's address node, made on its first use
+    // Private to the list routines: the chain this node was appended to,
+    // the next older node filed under the same name and level, and (below)
+    // the node's position in its chain.
+    SymbolChain *chain;
+    Node name_older;
     int bss_offset;
     int parameter;
     int pointer;
-    // Private to the list routines: the chain this node was appended to,
-    // its position in it, and the next older node filed under the same
-    // name and level.
-    SymbolChain *chain;
-    long long chain_seq;
-    Node name_older;
+    int chain_seq;
 };
 
 // Field order matters for speed, not meaning: the passes that walk every
@@ -101,6 +101,9 @@ SymbolDesc *SymbolOf(Node n);
 // Appends a new node to the list *list (or to the chain that *list is part
 // of).  A null name makes a nameless node without the duplicate check.
 Node AddToList(Node *list, const char *name);
+// A new version at the end of var's version list (var_list), without a
+// symbol record of its own unless it is the first.
+Node AddVersion(Node var);
 // The node named `name` visible at current_level, or null.
 Node FindNode(Node *list, const char *name);
 void InitObj(Node obj, int mode, Node dsc, Type type, int val);

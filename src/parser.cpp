@@ -1104,7 +1104,7 @@ static Node IdentArray(Node *list, Type type) {
     if (sym == zukTlbrak) RecurseArray(&v, &type);
     InitObj(v, CSGVar, nullptr, type, 0);
     if (IsPredefinedScalar(type)) {
-        Node version = AddToList(&v->symbol->var_list, nullptr);
+        Node version = AddVersion(v);
         v->current = version;
         version->master = v;
         version->current = first_instruction;

@@ -233,7 +233,7 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
         if (!var && phi->x->x) var = phi->x->x->master;
         if (!var) zukError("IO\n");
 
-        Node version = AddToList(&var->symbol->var_list, nullptr);
+        Node version = AddVersion(var);
         version->current = phi;
         version->master = var;
 

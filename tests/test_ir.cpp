@@ -38,7 +38,7 @@ Node proc, X, I, Cv, G, H, GC, N;
 Node Scalar(const char *name, Type t) {
     Node v = AddToList(&globscope, name);
     InitObj(v, CSGVar, nullptr, t, 0);
-    Node ver = AddToList(&v->symbol->var_list, nullptr);
+    Node ver = AddVersion(v);
     v->current = ver;
     ver->master = v;
     ver->current = first_instruction;
