@@ -1356,6 +1356,45 @@ TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
     EXPECT_GT(compared, 80);
 }
 
+// One procedure of more than 32768 numbered values: the live set's
+// summary of held words needs both of its levels, the interference rows
+// are lists, and the values live across all of it (a, b and the globals,
+// read at the very end) crowd their rows into bits.  Ifs and loops every
+// few lines give pairings whose live values mostly were paired before.
+// The reference liveness judges the colours.
+TEST(RegallocPrograms, ProcedureOfMoreThan32768Values) {
+    std::string src = "long g0; long g1;\nint main() { long a; long b; long i;";
+    for (int v = 0; v < 24; v++) src += " long v" + std::to_string(v) + ";";
+    src += "\n ReadLong(a); ReadLong(b); i = 0;\n";
+    for (int v = 0; v < 24; v++)
+        src += " v" + std::to_string(v) + " = a + " + std::to_string(v) + ";";
+    src += "\n";
+    for (int k = 0; k < 6000; k++) {
+        std::string x = "v" + std::to_string(k % 24),
+                    y = "v" + std::to_string((k * 7 + 3) % 24),
+                    z = "v" + std::to_string((k * 5 + 11) % 24);
+        if (k % 9 == 0)
+            src += " if (" + y + " < " + z + ") { " + x + " = " + y + " - g0; }"
+                   " else { " + x + " = " + z + " + b; }\n";
+        else if (k % 9 == 4)
+            src += " i = 0; while (i < 2) { " + x + " = " + x + " + " + y +
+                   "; i = i + 1; }\n";
+        else
+            src += " " + x + " = " + y + " * 3 + " + z + " - g1;\n";
+    }
+    src += " WriteLong(a + b + g0 + g1);";
+    for (int v = 0; v < 24; v++) src += " WriteLong(v" + std::to_string(v) + ");";
+    src += "\n return 0; }\n";
+    Compiled c = CompileWith(src, 0, [] {
+        link_faults = new std::string;
+        liveness_hook = [](Block, Block, liveset_type *, int count,
+                           const Node *) {
+            if (count > 32768) *link_faults += "more than 32768 values\n";
+        };
+    });
+    EXPECT_EQ(c.faults, "more than 32768 values\n");
+}
+
 // Past the limits of interference storage and of the walk's work the run
 // ends with a message.
 TEST(RegallocPrograms, Limits) {
