@@ -7,11 +7,13 @@
 // the numbering done here, the graph the dominator tree's child lists.
 #include "debug.h"
 
+#include <charconv>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "opcodes.h"
+#include "text_buffer.h"
 
 // Blocks get 1, 2, ... in layout order; instructions, deleted or not, one
 // running count over the whole program.  Done once: moves added later by
@@ -29,23 +31,32 @@ namespace {
 
 // "[n]" of a jump shows the first live instruction at or after the target
 // block in layout.  Worked out once per dump from the end of the chain
-// backwards, so a listing stays linear in the program's size.
+// backwards, so a listing stays linear in the program's size.  Kept by
+// position in the chain, which is the block's number (1, 2, ...) while
+// the numbering holds: an index instead of a hash lookup per jump.
 class FirstNumbers {
   public:
     FirstNumbers() {
-        std::vector<Block> chain;
-        for (Block b = root_block; b; b = b->link) chain.push_back(b);
+        for (Block b = root_block; b; b = b->link) {
+            if (b->num != static_cast<int>(chain_.size()) + 1) numbered_ = false;
+            chain_.push_back({b, -1});
+        }
         int after = -1;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            int own = OwnFirst(*it);
+        for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+            int own = OwnFirst(it->first);
             if (own != -2) after = own;
-            first_[*it] = after;
+            it->second = after;
+            if (!numbered_) by_block_[it->first] = after;
         }
     }
 
     int Of(Block b) const {
-        auto it = first_.find(b);
-        if (it != first_.end()) return it->second;
+        size_t k = static_cast<size_t>(b->num) - 1;
+        if (numbered_) {
+            if (b->num > 0 && k < chain_.size() && chain_[k].first == b) return chain_[k].second;
+        } else if (auto it = by_block_.find(b); it != by_block_.end()) {
+            return it->second;
+        }
         // A block outside the chain: search from it as the listing rule
         // says.
         for (; b; b = b->link) {
@@ -63,7 +74,9 @@ class FirstNumbers {
         return -2;
     }
 
-    std::unordered_map<Block, int> first_;
+    std::vector<std::pair<Block, int>> chain_;  // (block, its first number)
+    bool numbered_ = true;                       // block k of the chain has num k + 1
+    std::unordered_map<Block, int> by_block_;    // when it has not
 };
 
 const char *MasterName(Node n) {
@@ -73,88 +86,109 @@ const char *MasterName(Node n) {
 
 int DefiningNumber(Node n) { return n->current ? n->current->line_number : 0; }
 
-const char *SizeSuffix(int size, char *buf, size_t len) {
+// The listing's text, written to `file` a megabyte at a time.
+struct Listing {
+    FILE *file;
+    Text text;
+    void WriteSome() {
+        if (text.size() >= (1u << 20)) WriteAll();
+    }
+    void WriteAll() {
+        if (text.size()) fwrite(text.data(), 1, text.size(), file);
+        text.clear();
+    }
+};
+
+// "%4i": v right-aligned in four columns.
+void AddRightAligned(Text &t, int v) {
+    char digits[12];
+    char *end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    for (long pad = 4 - (end - digits); pad > 0; pad--) t.Add(' ');
+    t.Add(digits, end - digits);
+}
+
+void WriteSizeSuffix(Text &t, int size) {
     switch (size) {
-        case 1: return "_b";
-        case 2: return "_s";
-        case 4: return "_w";
-        case 8: return "_l";
-        default: snprintf(buf, len, "_%i", size); return buf;
+        case 1: t.Add("_b"); return;
+        case 2: t.Add("_s"); return;
+        case 4: t.Add("_w"); return;
+        case 8: t.Add("_l"); return;
+        default: t.Put<"_%i">(size); return;
     }
 }
 
-void WriteOpcode(FILE *f, Node i) {
-    char buf[16];
+void WriteOpcode(Text &t, Node i) {
     switch (i->op) {
         case zukLoad:
         case zukStore:
-            fprintf(f, "%s%s", OpName(i->op),
-                    SizeSuffix(i->target_size, buf, sizeof buf));
+            t.Add(OpName(i->op));
+            WriteSizeSuffix(t, i->target_size);
             return;
         case zukPhi: {
             Node v = i->x;
-            fprintf(f, "%s^%i = phi (", v ? MasterName(v) : "",
-                    v ? DefiningNumber(v) : 0);
+            t.Put<"%s^%i = phi (">(v ? MasterName(v) : "", v ? DefiningNumber(v) : 0);
             for (Node cell = i->y; cell; cell = cell->next) {
                 Node x = cell->x;
                 if (cell->xtype == CSGInstr && x)
-                    fprintf(f, " (%i) ", x->line_number);
+                    t.Put<" (%i) ">(x->line_number);
                 else if (cell->xtype == CSGConst && x)
-                    fprintf(f, " %s ", MasterName(x));
+                    t.Put<" %s ">(MasterName(x));
                 else if (x)
-                    fprintf(f, " %s^%i ", MasterName(x), DefiningNumber(x));
+                    t.Put<" %s^%i ">(MasterName(x), DefiningNumber(x));
             }
-            fputs(")", f);
+            t.Add(')');
             return;
         }
         default:
-            fputs(OpName(i->op), f);
+            t.Add(OpName(i->op));
     }
 }
 
 // One operand column, chosen by the mode the operand had when the
 // instruction was made.  `second` selects the y variants of the field and
 // jump rules.
-void WriteOperand(FILE *f, Node n, int mode, bool second,
+void WriteOperand(Text &t, Node n, int mode, bool second,
                   const FirstNumbers &firsts) {
     if (!n) return;
     switch (mode) {
         case CSGConst:
-            fputs(n->name, f);
+            t.Add(n->name);
             break;
         case CSGInstr:
-            fprintf(f, "(%i)", n->line_number);
+            t.Put<"(%i)">(n->line_number);
             break;
         case CSGVar:
-            fprintf(f, "%s^%i", MasterName(n), DefiningNumber(n));
+            t.Put<"%s^%i">(MasterName(n), DefiningNumber(n));
             break;
         case CSGPtr:
-            fputs(n->name[0] ? n->name + 1 : n->name, f);
-            fputs("base", f);
+            t.Add(n->name[0] ? n->name + 1 : n->name);
+            t.Add("base");
             break;
         case CSGFld:
-            fprintf(f, second ? "%soffs" : "%s", n->name);
+            t.Add(n->name);
+            if (second) t.Add("offs");
             break;
         case CSGJmp:
             if (n->jump_target)
-                fprintf(f, "[%i]", firsts.Of(n->jump_target));
+                t.Put<"[%i]">(firsts.Of(n->jump_target));
             else if (second)
-                fputs("[-1]", f);
+                t.Add("[-1]");
             else
-                fputs(n->name, f);
+                t.Add(n->name);
             break;
         case CSGPhi:
             break;
         default:
-            fputs(n->name, f);
+            t.Add(n->name);
     }
 }
 
-void WriteBlockRef(FILE *f, const char *label, Block b) {
+void WriteBlockRef(Text &t, const char *label, Block b) {
+    t.Add(label);
     if (b)
-        fprintf(f, "%s%i", label, b->num);
+        t.AddInt(b->num);
     else
-        fprintf(f, "%s-", label);
+        t.Add('-');
 }
 
 }  // namespace
@@ -163,37 +197,41 @@ void WriteBlockRef(FILE *f, const char *label, Block b) {
 // links, then one line per instruction (see the column comments).
 void zukDumpInstructions(FILE *file) {
     FirstNumbers firsts;
+    Listing out{file, {}};
+    Text &t = out.text;
     for (Block b = root_block; b; b = b->link) {
-        fprintf(file, "*** block %i", b->num);
-        WriteBlockRef(file, "  fail ", b->fail);
-        WriteBlockRef(file, "  branch ", b->branch);
-        WriteBlockRef(file, "  rdom ", b->rdom);
-        WriteBlockRef(file, "  dsc ", b->dsc);
-        WriteBlockRef(file, "  next ", b->next);
-        WriteBlockRef(file, "  link ", b->link);
-        fputs("\n", file);
+        t.Put<"*** block %i">(b->num);
+        WriteBlockRef(t, "  fail ", b->fail);
+        WriteBlockRef(t, "  branch ", b->branch);
+        WriteBlockRef(t, "  rdom ", b->rdom);
+        WriteBlockRef(t, "  dsc ", b->dsc);
+        WriteBlockRef(t, "  next ", b->next);
+        WriteBlockRef(t, "  link ", b->link);
+        t.Add('\n');
 
         for (Node i = b->first; i; i = i->next) {
-            fprintf(file, "   instr %4i:  ", i->line_number);
-            if (i->deleted) fputs("***DELETED*** ", file);
-            WriteOpcode(file, i);
-            fputs("\t", file);
-            WriteOperand(file, i->x, i->xtype, false, firsts);
-            fputs("\t", file);
-            WriteOperand(file, i->y, i->ytype, true, firsts);
-            fputs("\t", file);
-            if (i->jump_target)
-                fprintf(file, "[%i]\t", firsts.Of(i->jump_target));
-            if (i->use) fprintf(file, "use: %i ", i->use->line_number);
-            fputs("\t", file);
-            if (i->xLastUse) fprintf(file, "xlu: %i", i->xLastUse->line_number);
-            fputs("\t", file);
-            if (i->yLastUse) fprintf(file, "ylu: %i", i->yLastUse->line_number);
-            fputs("\t", file);
-            fputs("\n", file);
+            t.Add("   instr ");
+            AddRightAligned(t, i->line_number);
+            t.Add(":  ");
+            if (i->deleted) t.Add("***DELETED*** ");
+            WriteOpcode(t, i);
+            t.Add('\t');
+            WriteOperand(t, i->x, i->xtype, false, firsts);
+            t.Add('\t');
+            WriteOperand(t, i->y, i->ytype, true, firsts);
+            t.Add('\t');
+            if (i->jump_target) t.Put<"[%i]\t">(firsts.Of(i->jump_target));
+            if (i->use) t.Put<"use: %i ">(i->use->line_number);
+            t.Add('\t');
+            if (i->xLastUse) t.Put<"xlu: %i">(i->xLastUse->line_number);
+            t.Add('\t');
+            if (i->yLastUse) t.Put<"ylu: %i">(i->yLastUse->line_number);
+            t.Add("\t\n");
             if (i == b->last) break;
         }
+        out.WriteSome();
     }
+    out.WriteAll();
 }
 
 // One "parent -> child;" line per dominator-tree edge below `block`, each
@@ -201,6 +239,7 @@ void zukDumpInstructions(FILE *file) {
 // as deep as the program is long, so the walk keeps its own stack.
 void zukPrintDominatorTree(FILE *file, Block block) {
     if (!block) return;
+    Listing out{file, {}};
     std::vector<std::pair<Block, Block>> stack;  // (parent, next child)
     stack.emplace_back(block, block->dsc);
     while (!stack.empty()) {
@@ -211,9 +250,11 @@ void zukPrintDominatorTree(FILE *file, Block block) {
             continue;
         }
         top.second = child->next;
-        fprintf(file, "%i -> %i;\n", top.first->num, child->num);
+        out.text.Put<"%i -> %i;\n">(top.first->num, child->num);
         stack.emplace_back(child, child->dsc);
+        out.WriteSome();
     }
+    out.WriteAll();
 }
 
 // Every procedure's entry block has no immediate dominator and roots a

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "regalloc_o3.h"
 #include "opcodes.h"
 #include "scanner.h"
+#include "text_buffer.h"
 
 // The target the driver chose; only 32-bit PowerPC exists.
 cpu_info_type cpu_info = {zukPPC, 1, 4, 4};
@@ -78,84 +78,6 @@ int o3_save_area;    // bytes of the save area
 Block frame_at, frame_of;  // where the frame is set up, for whom
 bool before_frame;         // writing the blocks ahead of the frame
 
-// Text on its way to the file.  The back end writes megabytes of short
-// lines, so this is a plain growable array written through a cursor:
-// std::string checks its capacity and terminates itself on every append,
-// and fprintf parses its format and locks the stream on every line, each
-// costing more than choosing the instruction.
-class Text {
-public:
-    size_t size() const { return size_; }
-    const char *data() const { return data_; }
-    std::string_view View() const { return {data_, size_}; }
-    void clear() { size_ = 0; }
-
-    void Add(char c) {
-        Room(1)[0] = c;
-        size_++;
-    }
-    // Inlined everywhere: put's pieces have constant lengths, which
-    // turn the copy into a few moves.
-    [[gnu::always_inline]] void Add(const char *s, size_t n) {
-        if (n == 0) return;  // an empty text may have no array yet
-        memcpy(Room(n), s, n);
-        size_ += n;
-    }
-    void Add(std::string_view s) { Add(s.data(), s.size()); }
-    void AddUnsigned(unsigned v) {
-        char *p = Room(10);
-        if (v < 10) {  // most numbers are registers and small offsets
-            p[0] = static_cast<char>('0' + v);
-            size_ += 1;
-            return;
-        }
-        if (v < 100) {
-            p[0] = static_cast<char>('0' + v / 10);
-            p[1] = static_cast<char>('0' + v % 10);
-            size_ += 2;
-            return;
-        }
-        char digits[10];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v);
-        while (n) *p++ = digits[--n];
-        size_ = p - data_;
-    }
-    void AddInt(int v) {
-        unsigned magnitude = static_cast<unsigned>(v);
-        if (v < 0) {
-            Add('-');
-            magnitude = 0u - magnitude;
-        }
-        AddUnsigned(magnitude);
-    }
-    // Drops bytes [at, at + n).
-    void Erase(size_t at, size_t n) {
-        memmove(data_ + at, data_ + at + n, size_ - at - n);
-        size_ -= n;
-    }
-
-private:
-    // Where n more bytes go.
-    char *Room(size_t n) {
-        if (cap_ - size_ < n) [[unlikely]] Grow(n);
-        return data_ + size_;
-    }
-    // The array doubles until n more bytes fit.
-    [[gnu::noinline]] void Grow(size_t n) {
-        size_t cap = cap_ ? cap_ : 1 << 16;
-        while (cap - size_ < n) cap *= 2;
-        data_ = static_cast<char *>(realloc(data_, cap));
-        if (!data_) zukError("Out of memory writing the assembly file");
-        cap_ = cap;
-    }
-    char *data_ = nullptr;
-    size_t size_ = 0, cap_ = 0;
-};
-
 FILE *out_file;
 Text text;              // the procedure being written
 // The file's text from the procedures written so far: it goes out in
@@ -186,62 +108,10 @@ void NotePlace(Block b, Node n) {
 std::unordered_map<Block, std::vector<Node>> params_of;
 std::unordered_map<int, std::vector<Node>> aggregates_of_level;
 
-// put<"format">(args...) appends formatted text to the procedure buffer.
-// The format is taken apart when the file is compiled: each call copies
-// its literal pieces with constant lengths and converts its arguments by
-// their types, so that nothing reads the format at run time (reading it
-// byte by byte cost more than everything else the back end does).
-// Conversions: %i and %d (int), %u (unsigned), %s (text), %c (char).
-template <size_t N>
-struct Format {
-    char text[N];
-    consteval Format(const char (&s)[N]) {
-        for (size_t i = 0; i < N; i++) text[i] = s[i];
-    }
-    // Where the next conversion at or after pos starts, or the end.
-    consteval size_t Next(size_t pos) const {
-        while (text[pos] && text[pos] != '%') pos++;
-        return pos;
-    }
-};
-
-template <char C, typename T>
-void Convert(const T &v) {
-    if constexpr (C == 'i' || C == 'd') {
-        static_assert(std::is_integral_v<T> && sizeof(T) <= sizeof(int), "%i takes an int");
-        text.AddInt(static_cast<int>(v));
-    } else if constexpr (C == 'u') {
-        static_assert(std::is_integral_v<T> && sizeof(T) <= sizeof(int), "%u takes an unsigned");
-        text.AddUnsigned(static_cast<unsigned>(v));
-    } else if constexpr (C == 'c') {
-        static_assert(std::is_integral_v<T>, "%c takes a char");
-        text.Add(static_cast<char>(v));
-    } else {
-        static_assert(C == 's', "only %i, %d, %u, %c and %s are known");
-        text.Add(std::string_view(v));
-    }
-}
-
-// The literal piece from Pos to the next conversion.
-template <Format F, size_t Pos>
-void PutLiteral() {
-    constexpr size_t at = F.Next(Pos);
-    if constexpr (at > Pos) text.Add(F.text + Pos, at - Pos);
-}
-
-template <Format F, size_t Pos = 0>
-void put() {
-    static_assert(F.text[F.Next(Pos)] == '\0', "more conversions than arguments");
-    PutLiteral<F, Pos>();
-}
-
-template <Format F, size_t Pos = 0, typename First, typename... Rest>
-void put(const First &first, const Rest &...rest) {
-    constexpr size_t at = F.Next(Pos);
-    static_assert(F.text[at] == '%', "more arguments than conversions");
-    PutLiteral<F, Pos>();
-    Convert<F.text[at + 1]>(first);
-    put<F, at + 2>(rest...);
+// put<"format">(args...) appends to the procedure being written.
+template <Format F, typename... Args>
+void put(const Args &...args) {
+    text.Put<F>(args...);
 }
 
 // The conditional branches, by opcode: the mnemonic, the branch taken
