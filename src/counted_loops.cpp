@@ -194,11 +194,22 @@ void zukMakeCountedLoops() {
     }
     if (cands.empty()) return;
     // Blocks with a call or another way out, as a running count by layout
-    // position, so that each loop asks in constant time.
+    // position, so that each loop asks in constant time.  Only the blocks
+    // of candidates are read (most of a program is in no loop).
+    std::vector<int> covered;  // candidates starting minus ending at each position
+    for (const Candidate &c : cands) {
+        if (static_cast<int>(covered.size()) <= c.loop->last + 1)
+            covered.resize(c.loop->last + 2, 0);
+        covered[c.loop->first]++;
+        covered[c.loop->last + 1]--;
+    }
     std::vector<int> bad_before{0};
-    for (Block b = root_block; b; b = b->link) {
+    int open = 0;
+    Block b = root_block;
+    for (int pos = 0; b && pos + 1 < static_cast<int>(covered.size()); pos++, b = b->link) {
+        open += covered[pos];
         bool bad = false;
-        for (Node i = b->first; i && !bad; i = i->next)
+        for (Node i = open > 0 ? b->first : nullptr; i && !bad; i = i->next)
             bad = !i->deleted && Disqualifies(i->op);
         bad_before.push_back(bad_before.back() + (bad ? 1 : 0));
     }
