@@ -313,5 +313,10 @@ int main(int argc, char **argv) {
             zukError("Linker failed!");
         }
     }
-    return 0;
+    // Every record lives until the process ends, so the stages' tables
+    // are not destroyed one by one on the way out (on a large program that
+    // gives back hundreds of thousands of allocations for nothing).
+    fflush(stdout);
+    RemoveTemporaries();
+    _exit(0);
 }
