@@ -34,6 +34,11 @@ bool PowerOfTwo(int v) {
     return u && (u & (u - 1)) == 0;
 }
 
+// A divisor of +-2^n, which the back end divides by with shifts.
+bool PowerOfTwoMagnitude(int v) {
+    return PowerOfTwo(v) || PowerOfTwo(static_cast<int>(0u - static_cast<unsigned>(v)));
+}
+
 // What the loop may write: everything (a call, an input, a store through
 // an unknown address), or the variables in `objects`.
 struct Writes {
@@ -102,7 +107,8 @@ class Mover {
   private:
     // Operands that would make the back end build a constant in every
     // iteration: a stored constant, a compare with one beyond 16 bits, a
-    // product with one beyond 16 bits that is no power of two.  Such a
+    // product with one beyond 16 bits that is no power of two, a divisor
+    // (of a quotient or a remainder) that is no power of two.  Such a
     // constant is made once before the loop (K | 0, which the back end
     // folds into one load of the constant) and the operand takes it.
     void HoistConstants(Node i) {
@@ -115,6 +121,10 @@ class Mover {
             i->y = Constant(i->y);
         } else if (i->op == zukMul && isconst(i->y) && !isconst(i->x) &&
                    wide(i->y) && !PowerOfTwo(i->y->val)) {
+            i->y = Constant(i->y);
+        } else if ((i->op == zukDiv || i->op == zukMod) && isconst(i->y) && !isconst(i->x) &&
+                   i->y->val != 0 && i->y->val != -1 && !PowerOfTwoMagnitude(i->y->val)) {
+            // divw takes its divisor only in a register
             i->y = Constant(i->y);
         }
     }

@@ -1242,6 +1242,21 @@ TEST(Backend, ComputedEarlyReturnsBeforeTheFrameAtO3) {
     EXPECT_LT(ack.find("\taddi\t3,4,1\n\tblr"), frame) << ack;
 }
 
+// -O3: a divisor that is no power of two is loaded once before the loop,
+// not into r13 in every iteration; powers of two stay shifts.
+TEST(Backend, LoopDivisorsLoadedOnceAtO3) {
+    const std::string source =
+        "long digits(long x) { long c; c = 0;\n"
+        "  while (x != 0) { c = c + x % 10; x = x / 10; } return c; }\n"
+        "long halves(long x) { long c; c = 0; while (x != 0) { c = c + x % 4; x = x / 2; } return c; }\n"
+        "int main() { WriteLong(digits(12345) + halves(99)); return 0; }\n";
+    std::string digits = ProcedureAtO3(source, "digits");
+    EXPECT_EQ(Count(digits, "\tli\t13,"), 0u) << digits;
+    EXPECT_EQ(Count(digits, "\tdivw\t"), 2u) << digits;
+    std::string halves = ProcedureAtO3(source, "halves");
+    EXPECT_EQ(Count(halves, "\tdivw\t"), 0u) << halves;
+}
+
 // -O3: the fields of an element read and written in several blocks are
 // reached from the element's address by the accesses' displacements, with
 // no address of their own in a register.
