@@ -26,6 +26,7 @@
 #include "regalloc_o3.h"
 #include "register_allocate.h"
 #include "scanner.h"
+#include "stored_values.h"
 
 void (*pipeline_hook)(const char *stage);
 #ifdef RADUR_CHECK_IR
@@ -109,6 +110,10 @@ void InductionVariables(const char *) { zukReduceInductionVariables(); }
 // copy of the address right before it.
 void FieldAddresses(const char *) { zukRemakeFieldAddresses(); }
 
+// Requires the field addresses made at their accesses.  A load of a word
+// that its block has just stored takes the stored value.
+void StoredValues(const char *) { zukForwardStoredValues(); }
+
 // Requires the induction variables made (they take the counter's other
 // uses).  Adds a count instruction ending the preheader of each loop that
 // runs on ctr, with a branch to the loop's exit, and turns its test into
@@ -189,6 +194,7 @@ const PipelineStage stages[] = {
     {"loop-invariant code motion", 3, LoopInvariants},
     {"induction variables", 3, InductionVariables},
     {"field addresses", 3, FieldAddresses},
+    {"stored values", 3, StoredValues},
     {"counted loops", 3, CountedLoops},
     {"use fields", 0, UseFields},
     {"numbering", 0, Numbering},

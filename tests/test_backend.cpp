@@ -1276,6 +1276,23 @@ TEST(Backend, FieldsOfAnElementByDisplacementsAtO3) {
     EXPECT_EQ(Count(step, "\taddi\t"), 2u) << step;
 }
 
+// -O3: a word the block has just stored is not loaded again, unless a
+// store through another element may have written it.
+TEST(Backend, WordsJustStoredAreNotLoadedAgainAtO3) {
+    const std::string source =
+        "struct rec { long a; long b; } spare;\n"
+        "struct rec rs[8];\n"
+        "long arr[8];\n"
+        "long update(long i) { rs[i].a = rs[i].a + rs[i].b; rs[i].b = rs[i].a * 2;\n"
+        "  return rs[i].a + rs[i].b; }\n"
+        "long other(long i, long j) { arr[i] = 5; arr[j] = 7; return arr[i]; }\n"
+        "int main() { WriteLong(update(3) + other(1, 1)); return 0; }\n";
+    std::string update = ProcedureAtO3(source, "update");
+    EXPECT_EQ(Count(update, "\tlwz\t"), 2u) << update;
+    std::string other = ProcedureAtO3(source, "other");
+    EXPECT_EQ(Count(other, "\tlwz\t"), 1u) << other;
+}
+
 // -O3: a block that loads a flag goes straight to where the flag's test
 // sends it: into the body when a loop starts with the flag set, out of the
 // loop where an arm clears it.  The test stays for the other arrivals.

@@ -270,6 +270,7 @@ TEST(Listing, ProgressLines) {
              "OPTIMIZING: Moving loop-invariant code out of loops...\n" +
              "OPTIMIZING: Stepping induction variables...\n" +
              "OPTIMIZING: Making field addresses at their accesses...\n" +
+             "OPTIMIZING: Reusing values just stored...\n" +
              "OPTIMIZING: Counting loops down in the count register...\n" + o3(tail(false)),
          false, false},
     };

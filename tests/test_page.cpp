@@ -162,7 +162,8 @@ TEST(Page, AColumnForEachStageThatChangedTheIR) {
          {"block ends", "common subexpressions", "fake stores", "counted loops",
           "leaving SSA", "register allocation"},
          "dominator tree, inlining, low-bit masks, loop-invariant code motion, "
-         "induction variables, field addresses, use fields, numbering, jump threading"},
+         "induction variables, field addresses, stored values, use fields, numbering, "
+         "jump threading"},
         // Nothing for CSE to find and no stores: those stages show nothing.
         {kLoop, 2, {"block ends", "leaving SSA", "register allocation"},
          "dominator tree, common subexpressions, fake stores, use fields, numbering"},
