@@ -402,7 +402,7 @@ class Copier {
         n->use = n->xLastUse = n->yLastUse = nullptr;
         n->current = n->op_list = nullptr;
         n->symbol = nullptr;
-        n->last_user = n->last_operand = nullptr;
+        n->last_operand = nullptr;
         n->users_head = 0;
         n->mark = 0;
         n->line_number = 0;

@@ -193,42 +193,39 @@ void zukFindUse(Node source) {
 
 // zukFindUse for every instruction, in one pass: the last user of every
 // node is recorded first, then each instruction reads off its own fields.
-// A field without a user keeps its value, as zukFindUse leaves it.  The
-// records live in the nodes themselves (last_user, last_operand, valid
-// under this pass's mark), so no map keyed by node is built.
+// A field without a user keeps its value, as zukFindUse leaves it.  Only
+// instructions have use fields (operands that are versions or constants
+// are never asked), so an instruction's last user goes straight into its
+// use, and the last instruction with it as an operand into its
+// last_operand, valid under this pass's mark: no map keyed by node.
 void zukRecalculateUse() {
     unsigned mark = NewNodeMark();
-    auto record = [mark](Node n) {
-        if (n->mark != mark) {
-            n->mark = mark;
-            n->last_user = n->last_operand = nullptr;
-        }
-        return n;
+    auto instruction = [](Node n) { return n && n->mode == CSGInstr; };
+    auto operand_of = [mark](Node n, Node user) {
+        n->mark = mark;
+        n->last_operand = user;
     };
     for (Block b = root_block; b; b = b->link) {
         for (Node i = b->first; i; i = i->next) {
             if (i->deleted) continue;
             if (i->op == zukPhi) {
                 for (Node c = i->y; c; c = c->next)
-                    if (c->x) record(c->x)->last_user = i;
+                    if (instruction(c->x)) c->x->use = i;
             } else {
-                if (i->x) record(i->x)->last_user = i;
-                if (i->y) record(i->y)->last_user = i;
+                if (instruction(i->x)) i->x->use = i;
+                if (instruction(i->y)) i->y->use = i;
             }
-            if (i->x) record(i->x)->last_operand = i;
-            if (i->y) record(i->y)->last_operand = i;
+            if (instruction(i->x)) operand_of(i->x, i);
+            if (instruction(i->y)) operand_of(i->y, i);
         }
     }
     auto last_operand = [mark](Node n) {
-        return n->mark == mark ? n->last_operand : nullptr;
+        return n->mode == CSGInstr && n->mark == mark ? n->last_operand : nullptr;
     };
     for (Block b = root_block; b; b = b->link) {
         for (Node s = b->first; s; s = s->next) {
-            if (s->mark == mark && s->last_user) s->use = s->last_user;
-            if (s->x && s->x->mode == CSGInstr && last_operand(s->x))
-                s->xLastUse = last_operand(s->x);
-            if (s->y && s->y->mode == CSGInstr && last_operand(s->y))
-                s->yLastUse = last_operand(s->y);
+            if (s->x && last_operand(s->x)) s->xLastUse = last_operand(s->x);
+            if (s->y && last_operand(s->y)) s->yLastUse = last_operand(s->y);
         }
     }
 }

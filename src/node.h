@@ -74,9 +74,7 @@ struct NodeDesc {
     Node current;           // variable: current version; version: defining instr
     Node op_list;           // CSE chain link
     // zukRecalculateUse's scratch, valid where mark is its own: the last
-    // live instruction that uses this node (in x, y or a phi cell), and the
-    // last one with it in x or y.
-    Node last_user;
+    // live instruction with this one in x or y.
     Node last_operand;
     SymbolDesc *symbol;     // null in instructions, phi records and cells
 };
