@@ -10,6 +10,8 @@
 ////         nested-loop-effects  no store to memory and no call inside a loop
 //                       that is inside a loop
 //         loop-kernels  no procedure of loop kernels (see gen_kernels)
+//         leaf-helpers  no small branching procedures called in loops (see
+//                       gen_helpers)
 //
 // The same seed gives the same program on every machine: the generator has
 // its own random source and uses no library distribution.
@@ -86,6 +88,8 @@ std::vector<std::string> left_out;  // features named with -x
 bool big_program = false;            // now and then a program of long procedures
 bool kernels = false;                // the loop kernels came before main
 int kernel_argument = 0;             // what main passes them
+bool helpers = false;                // the leaf helpers came before main
+int helper_argument = 0;             // what main passes their driver
 
 bool without(const char* feature) {
   for (const std::string& f : left_out)
@@ -1536,6 +1540,7 @@ void gen_procedure(Func* f, bool is_main, long budget) {
 
   if (is_main) {
     if (kernels) emit(1, "WriteLong(lkern(" + std::to_string(kernel_argument) + ")); //keep");
+    if (helpers) emit(1, "WriteLong(lhdrive(" + std::to_string(helper_argument) + ")); //keep");
     gen_checksum();
   } else {
     // The result mixes every scalar local, so each stays live to the end.
@@ -1765,6 +1770,229 @@ bool gen_kernels() {
   return true;
 }
 
+// ---------------------------------------------------------------- leaf helpers
+//
+// Now and then a few small procedures with branches and no loops (the kind
+// an inliner copies into its callers) and a driver that calls them from
+// loop bodies, nested loops, loop conditions, the arms and conditions of
+// ifs and the arguments of other calls, from a random stream of its own.
+// The helpers return from both arms of an if or early, assign their
+// locals and formals in arms, return chars, read and write globals, and
+// divide only where the divisor is known to be neither 0 nor -1.  main
+// prints what the driver returns.
+
+Rng hrng;
+
+struct Helper {
+  std::string name;
+  int params;     // long formals
+  bool is_void;   // stores only
+  bool writes;    // changes a global: one such call in a statement at most
+};
+
+struct Helpers {
+  std::vector<Helper> made;
+  std::vector<std::string> body;
+  int len = 0;  // of the global array lhA
+  bool wrote = false;  // the statement being made calls a helper that writes
+  void line(int indent, const std::string& t) {
+    body.push_back(std::string(2 * indent, ' ') + t);
+    wrote = false;
+  }
+  std::string num(int lo, int hi) { return std::to_string(hrng.range(lo, hi)); }
+  std::string cmp() {
+    static const char* const ops[] = {"<", "<=", ">", ">=", "==", "!="};
+    return ops[hrng.below(6)];
+  }
+  // A value without effects in the driver.
+  std::string operand(int depth) {
+    switch (hrng.below(depth > 0 ? 9 : 7)) {
+      case 0: return "i";
+      case 1: return "j";
+      case 2: return "s";
+      case 3: return "p";
+      case 4: return num(-300, 300);
+      case 5: return "(i * " + num(-9, 9) + " - " + num(0, 40) + ")";
+      case 6: return "lhA[((s % " + std::to_string(len) + ") + " + std::to_string(len) + ") % " +
+                     std::to_string(len) + "]";
+      default: return call(depth - 1, false);  // a nested call as the argument
+    }
+  }
+  // A call of a helper with a value, or of any helper as a statement.
+  std::string call(int depth, bool statement) {
+    std::vector<const Helper*> cand;
+    for (const Helper& h : made)
+      if ((statement || !h.is_void) && !(h.writes && wrote)) cand.push_back(&h);
+    const Helper* h = cand[hrng.below(static_cast<int>(cand.size()))];
+    wrote = wrote || h->writes;
+    std::string t = h->name + "(";
+    for (int k = 0; k < h->params; k++) {
+      if (k) t += ", ";
+      if (h->is_void && k == 0)  // the subscript
+        t += "((" + operand(0) + " % " + std::to_string(len) + ") + " + std::to_string(len) +
+             ") % " + std::to_string(len);
+      else
+        t += operand(depth);
+    }
+    return t + ")";
+  }
+};
+
+void gen_helper(Helpers& hs, int n) {
+  std::string name = "lh" + std::to_string(n);
+  Helpers& e = hs;
+  switch (n == 0 ? 0 : hrng.below(8)) {
+    case 0:  // max and min: return from either arm (lh0 is a max, for loop conditions)
+      hs.made.push_back({name, 2, false, false});
+      emit(0, "long " + name + "(long a, long b) {");
+      emit(1, "if (a " + std::string(n == 0 ? ">" : e.cmp()) + " b) {");
+      emit(2, "return a;");
+      emit(1, "}");
+      emit(1, "return b;");
+      break;
+    case 1:  // a clamp: two early returns
+      hs.made.push_back({name, 1, false, false});
+      emit(0, "long " + name + "(long a) {");
+      emit(1, "if (a < " + e.num(-500, 0) + ") { return " + e.num(-9, 9) + "; }");
+      emit(1, "if (a > " + e.num(1, 500) + ") { return a - " + e.num(0, 99) + "; }");
+      emit(1, "return a;");
+      break;
+    case 2:  // a local set in both arms, code after the if
+      hs.made.push_back({name, 2, false, false});
+      emit(0, "long " + name + "(long a, long b) {");
+      emit(1, "long r;");
+      emit(1, "if (a " + e.cmp() + " b) { r = a - b; } else { r = b * " + e.num(-9, 9) + "; }");
+      emit(1, "r = r + a * " + e.num(1, 5) + ";");
+      emit(1, "return r;");
+      break;
+    case 3:  // a char result: reduced on both paths
+      hs.made.push_back({name, 1, false, false});
+      emit(0, "char " + name + "(long a) {");
+      emit(1, "if (a > " + e.num(-50, 300) + ") { return a + " + e.num(0, 300) + "; }");
+      emit(1, "return a * " + e.num(2, 7) + ";");
+      break;
+    case 4:  // globals read and written in the arms
+      hs.made.push_back({name, 1, false, true});
+      emit(0, "long " + name + "(long a) {");
+      emit(1, "if (a > lhg) { lhg = a; return 1; }");
+      emit(1, "lhc = lhc + " + e.num(1, 3) + ";");
+      emit(1, "return lhg - a;");
+      break;
+    case 5:  // a division where the divisor is neither 0 nor -1
+      hs.made.push_back({name, 2, false, false});
+      emit(0, "long " + name + "(long a, long b) {");
+      emit(1, "if (b == 0) { return " + e.num(-9, 9) + "; }");
+      emit(1, "if (b == 0 - 1) { return 0 - a; }");
+      emit(1, "return a " + std::string(hrng.chance(50) ? "/" : "%") + " b;");
+      break;
+    case 6:  // stores in the arms, an assigned formal
+      hs.made.push_back({name, 2, true, true});
+      emit(0, "void " + name + "(long i, long v) {");
+      emit(1, "if (v < 0) { v = 0 - v; } else { lhA[i] = lhA[i] + " + e.num(1, 9) + "; }");
+      emit(1, "lhA[i] = lhA[i] + v;");
+      break;
+    default:  // nested ifs, three ways out
+      hs.made.push_back({name, 1, false, false});
+      emit(0, "long " + name + "(long a) {");
+      emit(1, "if (a >= " + e.num(-20, 20) + ") {");
+      emit(2, "if (a >= " + e.num(20, 80) + ") { return 3; }");
+      emit(2, "return a % " + e.num(2, 9) + ";");
+      emit(1, "}");
+      emit(1, "return 0 - 1;");
+      break;
+  }
+  emit(0, "}");
+  emit(0, "");
+  // Now and then one made of the helpers before it.
+  if (n > 1 && hrng.chance(30)) {
+    std::string combo = "lh" + std::to_string(n) + "c";
+    std::string first = hs.made[0].name + "(a, b)";
+    emit(0, "long " + combo + "(long a, long b) {");
+    emit(1, "return " + hs.made[0].name + "(" + first + ", b - " + e.num(0, 9) + ");");
+    emit(0, "}");
+    emit(0, "");
+    hs.made.push_back({combo, 2, false, false});
+  }
+}
+
+bool gen_helpers() {
+  Helpers hs;
+  hs.len = hrng.range(2, 9);
+  emit(0, "long lhg;");
+  emit(0, "long lhc;");
+  emit(0, "long lhA[" + std::to_string(hs.len) + "];");
+  emit(0, "");
+  int n = hrng.range(2, 6);
+  for (int k = 0; k < n; k++) gen_helper(hs, k);
+  int parts = hrng.range(2, 6);
+  for (int k = 0; k < parts; k++) {
+    switch (hrng.below(6)) {
+      case 0:  // a loop body
+        hs.line(1, "for (i = 0; i < " + hs.num(1, 40) + "; i++) {");
+        hs.line(2, "s = s + " + hs.call(1, false) + " * " + hs.num(1, 9) + ";");
+        hs.line(2, hs.call(1, true) + ";");
+        hs.line(1, "}");
+        break;
+      case 1:  // nested loops, a call in an if's condition and in its arms
+        hs.line(1, "for (i = 0; i < " + hs.num(1, 9) + "; i++) {");
+        hs.line(2, "for (j = " + hs.num(0, 3) + "; j < " + hs.num(1, 12) + "; j++) {");
+        hs.line(3, "if (" + hs.call(1, false) + " " + hs.cmp() + " " + hs.operand(0) + ") {");
+        hs.line(4, "s = s + " + hs.call(1, false) + ";");
+        hs.line(3, "} else {");
+        hs.line(4, "s = s - " + hs.call(0, false) + ";");
+        hs.line(3, "}");
+        hs.line(2, "}");
+        hs.line(1, "}");
+        break;
+      case 2:  // a call in a loop's condition: lh0 is a max, so i ends it
+        hs.line(1, "i = 0;");
+        hs.line(1, "while (lh0(i, " + hs.num(-5, 30) + ") < " + hs.num(0, 40) + ") {");
+        hs.line(2, "s = s + " + hs.call(1, false) + ";");
+        hs.line(2, "i = i + 1;");
+        hs.line(1, "}");
+        hs.line(1, "for (j = 0; lh0(j, " + hs.num(-5, 30) + ") < " + hs.num(0, 40) + "; j++) {");
+        hs.line(2, "s = s * 3 + j;");
+        hs.line(1, "}");
+        break;
+      case 3:  // a loop that never runs, a division by zero inside
+        hs.line(1, "z = p - p;");
+        hs.line(1, "for (i = 0; i < z; i++) {");
+        hs.line(2, "s = s + " + hs.call(1, false) + " + p / z;");
+        hs.line(1, "}");
+        break;
+      case 4:  // an argument with an effect, evaluated once
+        hs.line(1, "lhc = lhc + 1;");
+        hs.line(1, "s = s + lhtick() * " + hs.num(1, 5) + ";");
+        hs.line(1, "t = " + hs.made[0].name + "(lhtick(), " + hs.operand(0) + ");");
+        hs.line(1, "s = s + t + lhc;");
+        break;
+      default:  // straight code
+        hs.line(1, "s = s + " + hs.call(2, false) + ";");
+        hs.line(1, "t = " + hs.call(1, false) + ";");
+        hs.line(1, "if (t " + hs.cmp() + " s) { s = t - s; }");
+        break;
+    }
+  }
+  emit(0, "long lhtick() {");
+  emit(1, "lhc = lhc + 1;");
+  emit(1, "return lhc;");
+  emit(0, "}");
+  emit(0, "");
+  emit(0, "long lhdrive(long p) {");
+  for (const char* v : {"i", "j", "s", "t", "z"}) emit(1, std::string("long ") + v + ";");
+  for (const char* v : {"i", "j", "t", "z"}) emit(1, std::string(v) + " = 0;");
+  emit(1, "s = p;");
+  emit(1, "lhg = p % 100;");
+  for (const std::string& l : hs.body) lines.push_back(l);
+  emit(1, "for (i = 0; i < " + std::to_string(hs.len) + "; i++) {");
+  emit(2, "s = s * 7 + lhA[i];");
+  emit(1, "}");
+  emit(1, "return s + lhg * 3 + lhc;");
+  emit(0, "}");
+  emit(0, "");
+  return true;
+}
+
 // ---------------------------------------------------------------- program
 
 void gen_program(uint64_t seed) {
@@ -1787,6 +2015,9 @@ void gen_program(uint64_t seed) {
   krng.state = seed * 0x9e3779b97f4a7c15ull + 0x4c6f6f70ull;
   kernels = !without("loop-kernels") && krng.chance(60) && gen_kernels();
   kernel_argument = krng.range(-50000, 50000);
+  hrng.state = seed * 0xd1b54a32d192ed03ull + 0x6c656166ull;
+  helpers = !without("leaf-helpers") && hrng.chance(50) && gen_helpers();
+  helper_argument = hrng.range(-5000, 5000);
   func_pool.push_back(Func{});
   Func* m = &func_pool.back();
   m->name = "main";
