@@ -123,5 +123,28 @@ int main() {
   WriteLong(x);
   WriteLong(j * 8 + k);
   WriteLine();
+  // One address in both arms of an if (a stored, loaded and stored again)
+  // steps one variable; addresses that differ only by a constant, by the
+  // array or by the row step their own.
+  for (i = 0; i < 12; i++) {
+    a[i] = 0;
+  }
+  s = 0;
+  for (i = 0; i < 11; i++) {
+    if (i % 3 == k - 3) {
+      a[i] = i * 2;
+      a[i + 1] = 7;
+      m[i][k] = i;
+    } else {
+      a[i] = a[i] + a[i + 1] * 3 + m[i][k];
+      m[i][k + 1] = a[i];
+      s = s + m[i][k] + m[i][k + 1] + m[i + 1][k] + a[i * 2 - i + 1];
+    }
+  }
+  for (i = 0; i < 12; i++) {
+    s = s * 3 + a[i] + m[i][k] + m[i][k + 1];
+  }
+  WriteLong(s);
+  WriteLine();
   return 0;
 }
