@@ -11,8 +11,9 @@
 // loop.  The preheader runs even when the loop's test is false on entry,
 // so nothing that can trap moves: a division or remainder only by a
 // constant other than 0 and -1, and a load only from a known variable at
-// an offset inside it, when no call and no store in the loop can write
-// that variable.
+// an offset inside it (in the loop's head, which runs whenever the loop is
+// entered, at any invariant address of it), when no call and no store in
+// the loop can write that variable.
 #include "licm.h"
 
 #include <cstring>
@@ -154,9 +155,15 @@ class Mover {
 
     // A load from a variable (adda of its pointer node) at a constant
     // offset that keeps the access inside it, which nothing in the loop
-    // writes.
+    // writes.  In the head, which runs each time the loop is entered, any
+    // invariant address of a known variable will do: the preheader runs
+    // the load exactly when the head would have run it first.
     bool SafeLoad(Node i) const {
         if (writes_.all) return false;
+        if (i->block == l_.head) {
+            Node object = zukWhatAreWeLoading(i->x);
+            return object && !writes_.objects.count(object);
+        }
         Node a = i->x;
         int offset = 0;
         if (a && a->mode == CSGInstr && a->op == zukAdd) {

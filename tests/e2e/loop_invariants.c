@@ -9,6 +9,16 @@ void bump() {
   g = g + 1;
 }
 
+// Not copied into its callers (a loop): a call that stores to a.
+void grow() {
+  long q;
+  q = 0;
+  while (q < 1) {
+    a[3] = a[3] + 7;
+    q = q + 1;
+  }
+}
+
 long next() {
   calls = calls + 1;
   g = g * 2;
@@ -109,6 +119,57 @@ int main() {
   WriteLong(s);
   WriteLong(bytes[5]);
   WriteLong(loc[5]);
+  WriteLine();
+  // Elements read by a loop's test at a subscript the loop does not
+  // change: the body stores to another array, to the same element, to
+  // another element of the same array, or calls what stores to it; a loop
+  // that never runs.
+  s = 0;
+  for (i = 0; i < 10; i++) {
+    a[i] = i * 3;
+  }
+  for (j = 1; j < 3; j++) {
+    for (i = 0; i < a[k + j]; i++) {
+      loc[i % 6] = loc[i % 6] + i;
+      s = s + a[k + j] + i;
+    }
+  }
+  i = 0;
+  while (a[k] > i) {
+    a[k] = a[k] - 2;
+    i = i + 1;
+  }
+  WriteLong(s);
+  WriteLong(i);
+  WriteLong(a[k]);
+  WriteLong(loc[4]);
+  i = 0;
+  while (a[k + 1] > i) {
+    a[i % 4] = a[i % 4] + 1;
+    i = i + 1;
+  }
+  WriteLong(i);
+  g = 0;
+  i = 0;
+  bytes[k] = 1;
+  while (bytes[k] < 40) {
+    bytes[i % 6] = bytes[i % 6] + 9;
+    bump();
+    i = i + 1;
+  }
+  WriteLong(i);
+  WriteLong(g);
+  i = 0;
+  while (a[k] < 50) {
+    grow();
+    i = i + 1;
+  }
+  WriteLong(i);
+  i = 0;
+  while (a[k + n * 1000] > far) {
+    i = i + 1;
+  }
+  WriteLong(i);
   WriteLine();
   return 0;
 }
