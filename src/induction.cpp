@@ -66,11 +66,12 @@ struct Form {
     int constant = 0;
     Node iv_operand = nullptr;  // the operand this form extends, if any
     // Instructions the back end spends on it in every iteration: the
-    // product, each added term; a variable's address added last is free
-    // (the indexed form of the access takes it).
+    // product, each added term, and each variable's address too: the
+    // access adds r14 (and the high half of a far offset) to the index,
+    // where a stepped address needs none of that.
     int cost = 0;
     int base_terms = 0;
-    int Cost() const { return cost + base_terms - (base_terms > 0 ? 1 : 0); }
+    int Cost() const { return cost + base_terms; }
     bool Worth() const { return Cost() >= 2; }
 };
 
