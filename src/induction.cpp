@@ -58,11 +58,12 @@ struct Counter {
     Node move;     // the move making the back-edge version
 };
 
-// An affine value of a counter: counter * scale + terms + constant.
+// An affine value of a counter: counter * scale + terms + constant, each
+// term an invariant value times a constant.
 struct Form {
     const Counter *counter = nullptr;
     int scale = 0;
-    std::vector<Node> terms;  // invariant values added
+    std::vector<std::pair<Node, int>> terms;  // invariant values and their multipliers
     int constant = 0;
     Node iv_operand = nullptr;  // the operand this form extends, if any
     // Instructions the back end spends on it in every iteration: the
@@ -202,7 +203,7 @@ class Reducer {
             if (form.Cost() < 1 || uses_[i] <= absorbed[i]) continue;
             Linear sum;
             sum.constant = form.constant;
-            for (Node t : form.terms) sum.Add(t, 1, 0);
+            for (auto &[t, k] : form.terms) sum.Add(t, k, 0);
             ShareKey key{form.counter, form.scale, {sum.atoms.begin(), sum.atoms.end()}};
             auto &g = groups[key];
             g.first++;
@@ -286,8 +287,7 @@ class Reducer {
         case zukLshift: {
             Node var = i->x, k = i->y;
             if (i->op == zukMul && IsConst(var)) std::swap(var, k);
-            if (!IsConst(k) || !counter_form(var, &f) || !f.terms.empty())
-                return false;
+            if (!IsConst(k) || !counter_form(var, &f) || f.base_terms) return false;
             int scale = k->val;
             if (i->op == zukLshift) {
                 if (k->val < 0 || k->val > 31) return false;
@@ -295,6 +295,7 @@ class Reducer {
             }
             f.scale = Wrap((long long)f.scale * scale);
             f.constant = Wrap((long long)f.constant * scale);
+            for (auto &term : f.terms) term.second = Wrap((long long)term.second * scale);
             f.cost++;
             if (f.iv_operand == nullptr) f.iv_operand = var;
             break;
@@ -310,8 +311,10 @@ class Reducer {
             if (IsOffset(b)) {
                 f.constant = Wrap((long long)f.constant +
                                   (i->op == zukSub ? -(long long)b->val : b->val));
-            } else if (i->op == zukAdd && Invariant(b)) {
-                f.terms.push_back(b);
+            } else if (Invariant(b)) {
+                // (w - x) * 4: the product takes -x along.
+                if (i->op == zukSub && zukIsBaseAddress(b)) return false;
+                f.terms.push_back({b, i->op == zukSub ? -1 : 1});
                 if (zukIsBaseAddress(b)) f.base_terms++;
                 else f.cost++;
             } else {
@@ -406,8 +409,13 @@ class Reducer {
                 acc = Pre(zukAdd, acc,
                              CSGMakeConstNode(&globscope, CSGlongType, form.constant));
         }
-        for (Node t : form.terms) {
+        for (auto &[t, k] : form.terms) {
             Node term = zukBeforeLoop(f_, l_, t, copies_);
+            if (k == -1) {
+                acc = Pre(zukSub, acc, term);
+                continue;
+            }
+            if (k != 1) term = Pre(zukMul, term, CSGMakeConstNode(&globscope, CSGlongType, k));
             acc = IsConst(acc) && acc->val == 0 ? term
                                                 : Pre(zukAdd, acc, term);
         }

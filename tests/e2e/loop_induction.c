@@ -146,5 +146,30 @@ int main() {
   }
   WriteLong(s);
   WriteLine();
+  // Invariant values subtracted from the counter, then scaled: an element
+  // x below the counter (x loaded once), counting down to it; rows chosen
+  // by counter plus or minus a value; products that wrap.
+  x = a[k] % 5 + 2;
+  for (i = 11; i >= x; i--) {
+    a[i] = a[i - x] + i;
+  }
+  s = 0;
+  for (i = x; i < 12; i++) {
+    s = s * 5 + a[i - x] + m[i - x][k] * 3 + m[11 - i + x - 1][k + 1];
+  }
+  for (i = x; i < 9; i++) {
+    s = s * 3 + text[2][i - x] + text[i - x][k] * 7;
+  }
+  WriteLong(s);
+  s = 0;
+  for (i = 0; i < 9; i++) {
+    s = s + (i - big) * 3 + (i + big) * 65536 + (i - x - big) * -7;
+  }
+  WriteLong(s);
+  for (i = 0; i < n; i++) {
+    s = s + a[i - x - 100000];
+  }
+  WriteLong(s);
+  WriteLine();
   return 0;
 }
