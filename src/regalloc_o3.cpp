@@ -147,9 +147,22 @@ bool Has(const Bits &s, int i) { return (s[i / 64] >> (i % 64)) & 1; }
 void Add(Bits &s, int i) { s[i / 64] |= 1ull << (i % 64); }
 void Del(Bits &s, int i) { s[i / 64] &= ~(1ull << (i % 64)); }
 
+// The graph and the per-block tables, kept from one procedure to the
+// next: with thousands of small procedures, making them anew for each
+// allocated and freed every adjacency and step list again; reused, the
+// lists keep their memory.
+struct Tables {
+    Graph graph;
+    std::vector<std::vector<Step>> steps;
+    std::vector<Bits> in;
+    std::vector<std::vector<int>> preds;
+};
+
 class Allocator {
 public:
-    Allocator(Block t, Block e) : entry_(t) {
+    Allocator(Block t, Block e, Tables &tables)
+        : entry_(t), steps_(tables.steps), in_(tables.in), preds_(tables.preds),
+          graph_(tables.graph) {
         for (Block b = t;; b = b->link) {
             index_[b] = static_cast<int>(blocks_.size());
             blocks_.push_back(b);
@@ -198,13 +211,13 @@ private:
     std::vector<size_t> moves_from_;    // those into slot s from moves_from_[s]
     std::vector<Node> params_;
     std::vector<Node> values_;          // node id - kRegs -> value
-    std::vector<std::vector<Step>> steps_;
-    std::vector<Bits> in_;
-    std::vector<std::vector<int>> preds_;
+    std::vector<std::vector<Step>> &steps_;
+    std::vector<Bits> &in_;
+    std::vector<std::vector<int>> &preds_;
     std::vector<Move> moves_;
     std::vector<int> depth_;
     int nodes_ = 0, words_ = 0;
-    Graph graph_;
+    Graph &graph_;
     std::vector<int> rep_, colour_;
 
     bool HasSlot(Node v) const { return v->mark == mark_; }
@@ -696,11 +709,12 @@ void zukAllocateRegistersO3(Block root) {
     params_of.clear();
     for (Node n = globscope; n; n = n->next)
         if (n->mode == CSGVar && n->symbol->parameter && n->block) params_of[n->block].push_back(n);
+    Tables tables;
     for (Block t = root; t; t = t->link) {
         if (t->kind != blockProc) continue;
         Block e = t;
         while (e->link && e->link->kind != blockProc) e = e->link;
-        Allocator a(t, e);
+        Allocator a(t, e, tables);
         if (!a.Run()) {
             zukRegisterAllocateProcedure(t, e);
             Renumber(t, a.AllValues());
