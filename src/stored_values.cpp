@@ -17,6 +17,7 @@
 #include "stored_values.h"
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "globals.h"
@@ -35,11 +36,58 @@ struct Place {
     long long offset;
 };
 
+// The loads replaced so far, each by the value it takes.  Their users are
+// redirected in one walk at the end: zukReplaceNode would first build its
+// index of users for the whole program, for a handful of loads.  Until
+// then every operand the pass reads goes through Now, which sees what the
+// redirection will have made of it.
+class Forwarder {
+  public:
+    Forwarder() : stamp_(NewNodeMark()) {}
+
+    Node Now(Node n) const {
+        return n && n->mark == stamp_ ? taken_.find(n)->second : n;
+    }
+
+    void Replace(Node load, Node value) {
+        load->deleted = 1;
+        load->mark = stamp_;
+        taken_[load] = value;
+    }
+
+    // Every live operand that is a replaced load takes its value.
+    void Redirect() const {
+        if (taken_.empty()) return;
+        for (Block b = root_block; b; b = b->link)
+            for (Node i = b->first; i; i = i->next) {
+                if (i->deleted) continue;
+                if (i->op == zukPhi) {
+                    for (Node c = i->y; c; c = c->next) Take(c->x, c->xtype);
+                } else {
+                    Take(i->x, i->xtype);
+                    Take(i->y, i->ytype);
+                }
+            }
+    }
+
+  private:
+    unsigned stamp_;
+    std::unordered_map<Node, Node> taken_;
+
+    void Take(Node &slot, signed char &type) const {
+        if (!slot || slot->mark != stamp_) return;
+        slot = taken_.find(slot)->second;
+        type = slot->mode;
+    }
+};
+
 // An address as P + K (P itself for an address of any other form).
-Place PlaceOf(Node a) {
+Place PlaceOf(const Forwarder &f, Node a) {
+    a = f.Now(a);
     if (a && a->mode == CSGInstr && !a->deleted && (a->op == zukAdd || a->op == zukAdda)) {
-        if (IsConstLike(a->y) && !IsConstLike(a->x)) return {a->x, a->y->val};
-        if (IsConstLike(a->x) && !IsConstLike(a->y)) return {a->y, a->x->val};
+        Node x = f.Now(a->x), y = f.Now(a->y);
+        if (IsConstLike(y) && !IsConstLike(x)) return {x, y->val};
+        if (IsConstLike(x) && !IsConstLike(y)) return {y, x->val};
     }
     return {a, 0};
 }
@@ -54,27 +102,26 @@ bool Overlap(const Stored &s, Place p, int size) {
     return p.offset < s.at.offset + s.size && s.at.offset < p.offset + size;
 }
 
-void ForwardInBlock(Block b, std::vector<Stored> &stored) {
+void ForwardInBlock(Block b, std::vector<Stored> &stored, Forwarder &f) {
     stored.clear();
     for (Node i = b->first; i; i = i->next) {
         if (i->deleted) continue;
         if (i->op == zukLoad) {
-            Place p = PlaceOf(i->x);
+            Place p = PlaceOf(f, i->x);
             if (i->target_size != 4 || !p.base) continue;
             for (const Stored &s : stored)
                 if (s.at.base == p.base && s.at.offset == p.offset && s.size == 4) {
-                    zukReplaceNode(s.value, i);
-                    i->deleted = 1;
+                    f.Replace(i, s.value);
                     break;
                 }
         } else if (i->op == zukStore && i->x) {
-            Place p = PlaceOf(i->y);
+            Place p = PlaceOf(f, i->y);
             int size = i->target_size;
             std::size_t kept = 0;
             for (const Stored &s : stored)
                 if (p.base && s.at.base == p.base && !Overlap(s, p, size)) stored[kept++] = s;
             stored.resize(p.base ? kept : 0);
-            Node v = i->x;
+            Node v = f.Now(i->x);
             bool held = v->mode == CSGInstr || (v->master && v->master != v && v->master->mode == CSGVar);
             if (size == 4 && p.base && held && !v->deleted) {
                 if (stored.size() == kMaxStores) stored.erase(stored.begin());
@@ -91,5 +138,8 @@ void ForwardInBlock(Block b, std::vector<Stored> &stored) {
 void zukForwardStoredValues() {
     zukPrint(zukProgress, "OPTIMIZING: Reusing values just stored...\n");
     std::vector<Stored> stored;
-    for (Block b = root_block; b; b = b->link) ForwardInBlock(b, stored);
+    Forwarder f;
+    for (Block b = root_block; b; b = b->link) ForwardInBlock(b, stored, f);
+    f.Redirect();
+    zukForgetUses();  // operands changed by hand
 }
