@@ -21,6 +21,7 @@
 // access; deletes an address left without users.
 #include "field_addresses.h"
 
+#include <vector>
 
 #include "globals.h"
 #include "ir_generator.h"
@@ -57,17 +58,17 @@ class Remaker {
                 }
                 Note(i->x, i->op == zukLoad);
                 Note(i->y, i->op == zukStore && i->x != i->y);
+                Node a = i->op == zukLoad ? i->x : i->op == zukStore ? i->y : nullptr;
+                if (a && a->mode == CSGInstr && a->mark == stamp_) accesses_.push_back(i);
             }
-        for (Block b = root_block; b; b = b->link)
-            for (Node i = b->first; i; i = i->next) {
-                if (i->deleted) continue;
-                if (i->op == zukLoad) Remake(i, i->x);
-                else if (i->op == zukStore) Remake(i, i->y);
-            }
+        // The accesses of candidates, in program order: a second walk of
+        // the whole program would read every instruction again for them.
+        for (Node i : accesses_) Remake(i, i->op == zukLoad ? i->x : i->y);
     }
 
   private:
     unsigned stamp_ = 0;
+    std::vector<Node> accesses_;
 
     void Note(Node o, bool access) {
         if (!o || o->mode != CSGInstr) return;
