@@ -147,22 +147,33 @@ bool Has(const Bits &s, int i) { return (s[i / 64] >> (i % 64)) & 1; }
 void Add(Bits &s, int i) { s[i / 64] |= 1ull << (i % 64); }
 void Del(Bits &s, int i) { s[i / 64] &= ~(1ull << (i % 64)); }
 
-// The graph and the per-block tables, kept from one procedure to the
-// next: with thousands of small procedures, making them anew for each
-// allocated and freed every adjacency and step list again; reused, the
-// lists keep their memory.
+// The graph and the tables that grow with a procedure, kept from one
+// procedure to the next: with thousands of small procedures, making them
+// anew for each allocated and freed every list again; reused, the lists
+// keep their memory.
 struct Tables {
     Graph graph;
     std::vector<std::vector<Step>> steps;
     std::vector<Bits> in;
     std::vector<std::vector<int>> preds;
+    std::vector<Block> blocks;
+    std::unordered_map<Block, int> index;
+    std::vector<Node> all, values;
+    std::vector<int> id;
+    std::vector<std::vector<int>> partners;
 };
 
 class Allocator {
 public:
     Allocator(Block t, Block e, Tables &tables)
-        : entry_(t), steps_(tables.steps), in_(tables.in), preds_(tables.preds),
-          graph_(tables.graph) {
+        : entry_(t), blocks_(tables.blocks), index_(tables.index), all_(tables.all),
+          id_(tables.id), values_(tables.values), steps_(tables.steps), in_(tables.in),
+          preds_(tables.preds), graph_(tables.graph), partners_(tables.partners) {
+        blocks_.clear();
+        index_.clear();
+        all_.clear();
+        id_.clear();
+        values_.clear();
         for (Block b = t;; b = b->link) {
             index_[b] = static_cast<int>(blocks_.size());
             blocks_.push_back(b);
@@ -199,18 +210,18 @@ public:
 
 private:
     Block entry_;
-    std::vector<Block> blocks_;
-    std::unordered_map<Block, int> index_;
-    std::vector<Node> all_;            // every value operand or destination
+    std::vector<Block> &blocks_;
+    std::unordered_map<Block, int> &index_;
+    std::vector<Node> &all_;           // every value operand or destination
     // The nodes this procedure's walk has met get a slot: `mark` holds
     // mark_ and `ind` the slot, instead of a hash map keyed by the node
     // for each of the tables below.
     unsigned mark_ = NewNodeMark();
-    std::vector<int> id_;               // by slot: node id, -1 if not needed
+    std::vector<int> &id_;              // by slot: node id, -1 if not needed
     std::vector<Node> moves_into_;      // moves by destination slot,
     std::vector<size_t> moves_from_;    // those into slot s from moves_from_[s]
     std::vector<Node> params_;
-    std::vector<Node> values_;          // node id - kRegs -> value
+    std::vector<Node> &values_;         // node id - kRegs -> value
     std::vector<std::vector<Step>> &steps_;
     std::vector<Bits> &in_;
     std::vector<std::vector<int>> &preds_;
@@ -218,6 +229,7 @@ private:
     std::vector<int> depth_;
     int nodes_ = 0, words_ = 0;
     Graph &graph_;
+    std::vector<std::vector<int>> &partners_;  // by class, in Colour
     std::vector<int> rep_, colour_;
 
     bool HasSlot(Node v) const { return v->mark == mark_; }
@@ -612,7 +624,9 @@ private:
         }
 
         // Partners of each class through its copies, for biased choice.
-        std::vector<std::vector<int>> partners(nodes_);
+        std::vector<std::vector<int>> &partners = partners_;
+        if (partners.size() < static_cast<size_t>(nodes_)) partners.resize(nodes_);
+        for (int v = 0; v < nodes_; v++) partners[v].clear();
         for (const Move &m : moves_) {
             partners[Find(m.a)].push_back(m.b);
             partners[Find(m.b)].push_back(m.a);
