@@ -508,6 +508,9 @@ private:
         return v;
     }
 
+    // Find once the classes are final and flattened (in Colour).
+    int Class(int v) const { return rep_[v]; }
+
     // Briggs: the merged node has fewer than kColours neighbours of
     // significant degree.  George (for a register a): every neighbour of b
     // already interferes with a, or is a register, or is of low degree.
@@ -565,6 +568,10 @@ private:
         rep_.resize(nodes_);
         for (int i = 0; i < nodes_; i++) rep_[i] = i;
         if (coalesce) Coalesce();
+        // The classes are final now: each node points straight at its
+        // class, so the many lookups below are one load each instead of a
+        // walk up the union-find tree.
+        for (int i = 0; i < nodes_; i++) rep_[i] = Find(i);
         colour_.assign(nodes_, -1);
         for (int r = 0; r < kRegs; r++) colour_[r] = r;
 
@@ -578,7 +585,7 @@ private:
         std::vector<int> stamp(nodes_, -1);
         auto neighbours = [&](int v, auto f) {
             for (int t : graph_.adj[v]) {
-                t = Find(t);
+                t = Class(t);
                 if (t == v || stamp[t] == v) continue;
                 stamp[t] = v;
                 f(t);
@@ -586,10 +593,10 @@ private:
         };
         int remaining = 0;
         for (int v = kRegs; v < nodes_; v++) {
-            if (Find(v) != v) continue;
+            if (Class(v) != v) continue;
             int d = 0;
             neighbours(v, [&](int) { d++; });
-            for (int t : graph_.adj[v]) stamp[Find(t)] = -1;
+            for (int t : graph_.adj[v]) stamp[Class(t)] = -1;
             degree[v] = d;
             remaining++;
             if (d < kColours) low.push_back(v);
@@ -620,7 +627,7 @@ private:
                 degree[t]--;
                 if (degree[t] == kColours - 1) low.push_back(t);
             });
-            for (int t : graph_.adj[v]) stamp[Find(t)] = -1;
+            for (int t : graph_.adj[v]) stamp[Class(t)] = -1;
         }
 
         // Partners of each class through its copies, for biased choice.
@@ -628,20 +635,20 @@ private:
         if (partners.size() < static_cast<size_t>(nodes_)) partners.resize(nodes_);
         for (int v = 0; v < nodes_; v++) partners[v].clear();
         for (const Move &m : moves_) {
-            partners[Find(m.a)].push_back(m.b);
-            partners[Find(m.b)].push_back(m.a);
+            partners[Class(m.a)].push_back(m.b);
+            partners[Class(m.b)].push_back(m.a);
         }
         std::vector<char> taken(kRegs);
         for (size_t i = order.size(); i-- > 0;) {
             int v = order[i];
             std::fill(taken.begin(), taken.end(), 0);
             for (int t : graph_.adj[v]) {
-                int c = colour_[Find(t)];
+                int c = colour_[Class(t)];
                 if (c >= 0) taken[c] = 1;
             }
             int pick = -1;
             for (int p : partners[v]) {
-                int c = colour_[Find(p)];
+                int c = colour_[Class(p)];
                 if (c >= 0 && !taken[c]) {
                     pick = c;
                     break;
