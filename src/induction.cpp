@@ -140,13 +140,32 @@ struct Shared {
 };
 
 // Sets `used` of every instruction to its number of uses by live
-// instructions and phi cells.
+// instructions and phi cells.  One walk: a count starts at 0 when the walk
+// first meets its node, as an instruction or as an operand (stamped in
+// `mark`), instead of a walk of its own that clears every count first.
 void CountUses() {
+    unsigned stamp = NewNodeMark();
+    auto start = [stamp](Node n) {
+        if (n->mark == stamp) return;
+        n->mark = stamp;
+        n->used = 0;
+    };
     for (Block b = root_block; b; b = b->link)
-        for (Node i = b->first; i; i = i->next) i->used = 0;
-    zukForEachOperand([](Node &o) {
-        if (o && o->mode == CSGInstr) o->used++;
-    });
+        for (Node i = b->first; i; i = i->next) {
+            start(i);
+            if (i->deleted) continue;
+            auto count = [&](Node o) {
+                if (!o || o->mode != CSGInstr) return;
+                start(o);
+                o->used++;
+            };
+            if (i->op == zukPhi) {
+                for (Node c = i->y; c; c = c->next) count(c->x);
+            } else {
+                count(i->x);
+                count(i->y);
+            }
+        }
 }
 
 // The use counts, made when a loop first has a candidate: most loops have
