@@ -55,16 +55,6 @@ bool Disqualifies(int op) {
            op == zukParam || op == zukEarlyRet || op == zukRet || op == zukHCF;
 }
 
-int Mirrored(int op) {
-    switch (op) {
-    case zukBlt: return zukBgt;
-    case zukBgt: return zukBlt;
-    case zukBle: return zukBge;
-    case zukBge: return zukBle;
-    default: return op;
-    }
-}
-
 // A loop that may run on ctr: what the count instruction needs.
 struct Candidate {
     const Loop *loop;
@@ -137,7 +127,7 @@ bool Shape(const LoopForest &f, const Loop &l, Candidate *c) {
     int rel = test->op;  // exit when counter rel bound
     Node bound = test->y;
     if (test->y == phi->x) {
-        rel = Mirrored(rel);
+        rel = MirroredBranch(rel);
         bound = test->x;
     }
     if (bound == phi->x || !zukLoopInvariant(f, l, bound) || zukIsBaseAddress(bound))

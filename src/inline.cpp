@@ -251,41 +251,6 @@ bool ReadLeaf(Block b, Leaf *leaf) {
     return Reader(leaf).Read(b);
 }
 
-// A conditional branch on swapped operands, and the one taken exactly when
-// it is not.
-int Mirrored(int op) {
-    switch (op) {
-    case zukBlt: return zukBgt;
-    case zukBle: return zukBge;
-    case zukBgt: return zukBlt;
-    case zukBge: return zukBle;
-    default: return op;  // beq, bneq
-    }
-}
-
-int Negated(int op) {
-    switch (op) {
-    case zukBeq: return zukBneq;
-    case zukBneq: return zukBeq;
-    case zukBlt: return zukBge;
-    case zukBge: return zukBlt;
-    case zukBle: return zukBgt;
-    default: return zukBle;  // bgt
-    }
-}
-
-// Whether branch op on the constants a and b is taken.
-bool Taken(int op, int a, int b) {
-    switch (op) {
-    case zukBeq: return a == b;
-    case zukBneq: return a != b;
-    case zukBlt: return a < b;
-    case zukBle: return a <= b;
-    case zukBgt: return a > b;
-    default: return a >= b;
-    }
-}
-
 bool IsConst(Node n) { return n && n->mode == CSGConst; }
 
 // Callee nodes -> the caller's, along one path.
@@ -310,14 +275,14 @@ class Copier {
         Node x = Value(piece.test->x, map), y = Value(piece.test->y, map);
         int op = piece.test->op;
         if (IsConst(x) && IsConst(y))
-            return Emit(Taken(op, x->val, y->val) ? piece.taken : piece.fall, b, exit, map);
+            return Emit(BranchTaken(op, x->val, y->val) ? piece.taken : piece.fall, b, exit, map);
         if (IsConst(x)) {  // the back end wants a constant second
             std::swap(x, y);
-            op = Mirrored(op);
+            op = MirroredBranch(op);
         }
         int fall = piece.fall, taken = piece.taken;
         if (Empty(fall) && !Empty(taken)) {
-            op = Negated(op);
+            op = NegatedBranch(op);
             std::swap(fall, taken);
         }
         Node test = Copy(piece.test, b, x, y);

@@ -201,14 +201,7 @@ class Threader {
         int a, b;
         if (IsConst(t->x) && IsConst(t->y)) return false;  // the back end decides those
         if (!OperandAtEnd(from, t->x, &a) || !OperandAtEnd(from, t->y, &b)) return false;
-        switch (t->op) {
-        case zukBeq: *taken = a == b; break;
-        case zukBneq: *taken = a != b; break;
-        case zukBlt: *taken = a < b; break;
-        case zukBle: *taken = a <= b; break;
-        case zukBgt: *taken = a > b; break;
-        default: *taken = a >= b; break;
-        }
+        *taken = BranchTaken(t->op, a, b);
         return true;
     }
 

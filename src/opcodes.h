@@ -122,3 +122,38 @@ inline constexpr bool FoldOp(int op, int a, int b, int *result) {
     default: return false;
     }
 }
+
+// The conditional branches (beq .. bge) on constants: whether op a, b is
+// taken; the branch on swapped operands; the one taken exactly when op is
+// not.  Shared by the passes that decide or rewrite tests.
+inline constexpr bool BranchTaken(int op, int a, int b) {
+    switch (op) {
+    case zukBeq: return a == b;
+    case zukBneq: return a != b;
+    case zukBlt: return a < b;
+    case zukBle: return a <= b;
+    case zukBgt: return a > b;
+    default: return a >= b;  // bge
+    }
+}
+
+inline constexpr int MirroredBranch(int op) {
+    switch (op) {
+    case zukBlt: return zukBgt;
+    case zukBgt: return zukBlt;
+    case zukBle: return zukBge;
+    case zukBge: return zukBle;
+    default: return op;  // beq, bneq
+    }
+}
+
+inline constexpr int NegatedBranch(int op) {
+    switch (op) {
+    case zukBeq: return zukBneq;
+    case zukBneq: return zukBeq;
+    case zukBlt: return zukBge;
+    case zukBge: return zukBlt;
+    case zukBle: return zukBgt;
+    default: return zukBle;  // bgt
+    }
+}

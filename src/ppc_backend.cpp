@@ -805,16 +805,7 @@ void zukPPCbranch(Node n) {
     }
     if (IsConst(x) && IsConst(y)) {
         int a = x->val, b = y->val;
-        bool taken = false;
-        switch (n->op) {
-        case zukBeq: taken = a == b; break;
-        case zukBneq: taken = a != b; break;
-        case zukBlt: taken = a < b; break;
-        case zukBle: taken = a <= b; break;
-        case zukBgt: taken = a > b; break;
-        default: taken = a >= b; break;
-        }
-        if (taken) {
+        if (BranchTaken(n->op, a, b)) {
             if (!n->jump_target) Fail("Missing Jump Target!");
             put<"\tb\tBB%i\t\t# Forcing branch due to %s %i %i\n">(
                 n->jump_target->num, mnemonic, a, b);
