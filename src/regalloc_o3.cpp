@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <queue>
 #include <unordered_map>
 #include <vector>
 
@@ -115,11 +113,14 @@ struct Graph {
     std::vector<std::vector<int>> adj;
     std::vector<int> degree;
 
+    // The lists are emptied, not freed: the next procedure fills them
+    // again without asking for memory.
     void init(int nodes) {
         n = nodes;
         words = (nodes + 63) / 64;
         bits.assign(static_cast<size_t>(n) * words, 0);
-        adj.assign(n, {});
+        if (adj.size() < static_cast<size_t>(n)) adj.resize(n);
+        for (int i = 0; i < n; i++) adj[i].clear();
         degree.assign(n, 0);
     }
     bool linked(int a, int b) const {
@@ -137,29 +138,56 @@ struct Graph {
 };
 
 template <class F>
-void EachMember(const Bits &s, F f) {
-    for (size_t w = 0; w < s.size(); w++)
+void EachMember(const uint64_t *s, int words, F f) {
+    for (int w = 0; w < words; w++)
         for (uint64_t m = s[w]; m; m &= m - 1)
-            f(static_cast<int>(64 * w + __builtin_ctzll(m)));
+            f(64 * w + __builtin_ctzll(m));
 }
 
-bool Has(const Bits &s, int i) { return (s[i / 64] >> (i % 64)) & 1; }
-void Add(Bits &s, int i) { s[i / 64] |= 1ull << (i % 64); }
-void Del(Bits &s, int i) { s[i / 64] &= ~(1ull << (i % 64)); }
+bool Has(const uint64_t *s, int i) { return (s[i / 64] >> (i % 64)) & 1; }
+void Add(uint64_t *s, int i) { s[i / 64] |= 1ull << (i % 64); }
+void Del(uint64_t *s, int i) { s[i / 64] &= ~(1ull << (i % 64)); }
+
+// An instruction the walks read, with the value operands the back end
+// reads in it: worked out once, since every walk asks for them.
+struct Instr {
+    Node n;
+    Node ops[2];
+    int k;
+};
 
 // The graph and the tables that grow with a procedure, kept from one
 // procedure to the next: with thousands of small procedures, making them
 // anew for each allocated and freed every list again; reused, the lists
-// keep their memory.
+// keep their memory.  Per-block lists are flat, each block's part found
+// through a table of starts.
 struct Tables {
     Graph graph;
-    std::vector<std::vector<Step>> steps;
-    std::vector<Bits> in;
+    std::vector<Instr> instrs;          // the live instructions, in layout order
+    std::vector<size_t> instr_start;    // by block: its first entry in instrs
+    std::vector<Step> steps;
+    std::vector<size_t> step_start;     // by block: its first step
+    Bits in;                            // by block: words_ words live on entry
+    Bits live;                          // the set a walk carries
+    Bits at_entry;
+    std::vector<char> queued;
+    std::vector<int> ring;              // the liveness work list
     std::vector<std::vector<int>> preds;
     std::vector<Block> blocks;
     std::unordered_map<Block, int> index;
-    std::vector<Node> all, values;
+    std::vector<Node> all, values, work;
     std::vector<int> id;
+    std::vector<std::pair<int, Node>> moves;  // destination slot, move
+    std::vector<Node> moves_into;
+    std::vector<size_t> moves_from, at;
+    std::vector<Move> copies;
+    std::vector<int> depth, members;
+    // Colouring: classes, their neighbour lists, the simplify state.
+    std::vector<int> rep, colour, stamp, degree, low, order, heap_of;
+    std::vector<char> removed;
+    std::vector<int> nbr;
+    std::vector<size_t> nbr_start;
+    std::vector<std::pair<int, int>> high;
     std::vector<std::vector<int>> partners;
 };
 
@@ -167,18 +195,25 @@ class Allocator {
 public:
     Allocator(Block t, Block e, Tables &tables)
         : entry_(t), blocks_(tables.blocks), index_(tables.index), all_(tables.all),
-          id_(tables.id), values_(tables.values), steps_(tables.steps), in_(tables.in),
-          preds_(tables.preds), graph_(tables.graph), partners_(tables.partners) {
+          id_(tables.id), values_(tables.values), t_(tables), graph_(tables.graph) {
         blocks_.clear();
         index_.clear();
         all_.clear();
         id_.clear();
         values_.clear();
+        // Blocks are numbered 1, 2, ... in layout order before allocation,
+        // so a block's index is its number less the entry's; the map is
+        // kept only for a chain numbered otherwise.
+        numbered_ = true;
         for (Block b = t;; b = b->link) {
-            index_[b] = static_cast<int>(blocks_.size());
+            if (b->num != t->num + static_cast<int>(blocks_.size())) numbered_ = false;
             blocks_.push_back(b);
             if (b == e) break;
         }
+        if (!numbered_)
+            for (size_t i = 0; i < blocks_.size(); i++) index_[blocks_[i]] = static_cast<int>(i);
+        auto found = params_of.find(entry_);
+        if (found != params_of.end()) params_ = &found->second;
     }
 
     // False when the procedure must go to the plain allocator.
@@ -211,6 +246,7 @@ public:
 private:
     Block entry_;
     std::vector<Block> &blocks_;
+    bool numbered_ = true;
     std::unordered_map<Block, int> &index_;
     std::vector<Node> &all_;           // every value operand or destination
     // The nodes this procedure's walk has met get a slot: `mark` holds
@@ -218,19 +254,11 @@ private:
     // for each of the tables below.
     unsigned mark_ = NewNodeMark();
     std::vector<int> &id_;              // by slot: node id, -1 if not needed
-    std::vector<Node> moves_into_;      // moves by destination slot,
-    std::vector<size_t> moves_from_;    // those into slot s from moves_from_[s]
-    std::vector<Node> params_;
+    const std::vector<Node> *params_ = nullptr;
     std::vector<Node> &values_;         // node id - kRegs -> value
-    std::vector<std::vector<Step>> &steps_;
-    std::vector<Bits> &in_;
-    std::vector<std::vector<int>> &preds_;
-    std::vector<Move> moves_;
-    std::vector<int> depth_;
+    Tables &t_;
     int nodes_ = 0, words_ = 0;
     Graph &graph_;
-    std::vector<std::vector<int>> &partners_;  // by class, in Colour
-    std::vector<int> rep_, colour_;
 
     bool HasSlot(Node v) const { return v->mark == mark_; }
 
@@ -248,16 +276,33 @@ private:
         Slot(v);
     }
 
+    // The index of block b in this procedure, or -1.
+    int Index(Block b) const {
+        if (numbered_) {
+            long long i = static_cast<long long>(b->num) - entry_->num;
+            return i >= 0 && i < static_cast<long long>(blocks_.size()) && blocks_[i] == b
+                       ? static_cast<int>(i)
+                       : -1;
+        }
+        auto it = index_.find(b);
+        return it == index_.end() ? -1 : it->second;
+    }
+
     void Gather() {
-        auto found = params_of.find(entry_);
-        if (found != params_of.end()) params_ = found->second;
-        std::vector<std::pair<int, Node>> moves;  // destination slot, move
-        for (Block b : blocks_)
+        std::vector<Instr> &instrs = t_.instrs;
+        std::vector<std::pair<int, Node>> &moves = t_.moves;
+        instrs.clear();
+        moves.clear();
+        t_.instr_start.assign(blocks_.size() + 1, 0);
+        for (size_t bi = 0; bi < blocks_.size(); bi++) {
+            Block b = blocks_[bi];
+            t_.instr_start[bi] = instrs.size();
             for (Node n = b->first; n; n = n->next) {
                 if (!n->deleted) {
-                    Node ops[2];
-                    int k = Operands(n, ops);
-                    for (int i = 0; i < k; i++) Note(ops[i]);
+                    Instr &in = instrs.emplace_back();
+                    in.n = n;
+                    in.k = Operands(n, in.ops);
+                    for (int i = 0; i < in.k; i++) Note(in.ops[i]);
                     if (n->op == zukMove && IsValue(n->y)) {
                         Note(n->y);
                         moves.push_back({n->y->ind, n});
@@ -265,14 +310,16 @@ private:
                 }
                 if (n == b->last) break;
             }
+        }
+        t_.instr_start[blocks_.size()] = instrs.size();
         // The moves into each slot, in the order met: counted, then placed.
-        moves_from_.assign(id_.size() + 1, 0);
-        for (auto [slot, mv] : moves) moves_from_[slot + 1]++;
-        for (size_t i = 1; i < moves_from_.size(); i++)
-            moves_from_[i] += moves_from_[i - 1];
-        moves_into_.resize(moves.size());
-        std::vector<size_t> at(moves_from_.begin(), moves_from_.end() - 1);
-        for (auto [slot, mv] : moves) moves_into_[at[slot]++] = mv;
+        std::vector<size_t> &from = t_.moves_from;
+        from.assign(id_.size() + 1, 0);
+        for (auto [slot, mv] : moves) from[slot + 1]++;
+        for (size_t i = 1; i < from.size(); i++) from[i] += from[i - 1];
+        t_.moves_into.resize(moves.size());
+        t_.at.assign(from.begin(), from.end() - 1);
+        for (auto [slot, mv] : moves) t_.moves_into[t_.at[slot]++] = mv;
     }
 
     // Marks the values that an effect needs (a store, branch, argument,
@@ -280,73 +327,65 @@ private:
     // from.  Copies into versions nothing needs, dead phi versions among
     // them, and computations nothing needs get no register.
     void MarkNeeded() {
-        std::vector<Node> work;
+        std::vector<Node> &work = t_.work;
+        work.clear();
         auto need = [&](Node v) {
             if (!v || Id(v) >= 0) return;
             id_[Slot(v)] = kRegs + static_cast<int>(values_.size());
             values_.push_back(v);
             work.push_back(v);
         };
-        for (Block b : blocks_)
-            for (Node n = b->first; n; n = n->next) {
-                if (!n->deleted && n->op != zukMove && !OpIsPure(n->op)) {
-                    Node ops[2];
-                    int k = Operands(n, ops);
-                    for (int i = 0; i < k; i++) need(ops[i]);
-                }
-                if (n == b->last) break;
-            }
+        for (const Instr &in : t_.instrs)
+            if (in.n->op != zukMove && !OpIsPure(in.n->op))
+                for (int i = 0; i < in.k; i++) need(in.ops[i]);
+        const std::vector<size_t> &from = t_.moves_from;
         while (!work.empty()) {
             Node v = work.back();
             work.pop_back();
             if (v->mode == CSGInstr && !v->deleted && OpIsPure(v->op) &&
-                index_.count(v->block)) {
+                Index(v->block) >= 0) {
                 Node ops[2];
                 int k = Operands(v, ops);
                 for (int i = 0; i < k; i++) need(ops[i]);
             }
             size_t slot = static_cast<size_t>(v->ind);
-            if (slot + 1 < moves_from_.size())  // slots made since have none
-                for (size_t m = moves_from_[slot]; m < moves_from_[slot + 1]; m++)
-                    if (IsValue(moves_into_[m]->x)) need(moves_into_[m]->x);
+            if (slot + 1 < from.size())  // slots made since have none
+                for (size_t m = from[slot]; m < from[slot + 1]; m++)
+                    if (IsValue(t_.moves_into[m]->x)) need(t_.moves_into[m]->x);
         }
     }
 
     int Id(Node v) const { return HasSlot(v) ? id_[v->ind] : -1; }
 
     void MakeSteps() {
-        steps_.assign(blocks_.size(), {});
-        preds_.assign(blocks_.size(), {});
-        depth_.assign(blocks_.size() + 1, 0);
+        size_t nblocks = blocks_.size();
+        std::vector<Step> &steps = t_.steps;
+        std::vector<int> &depth = t_.depth;
+        steps.clear();
+        t_.step_start.assign(nblocks + 1, 0);
+        if (t_.preds.size() < nblocks) t_.preds.resize(nblocks);
+        for (size_t bi = 0; bi < nblocks; bi++) t_.preds[bi].clear();
+        depth.assign(nblocks + 1, 0);
         int args = 0;  // as the back end counts them: reset by each call
-        for (size_t bi = 0; bi < blocks_.size(); bi++) {
-            Block b = blocks_[bi];
-            for (Node n = b->first; n; n = n->next) {
-                if (n->deleted) {
-                    if (n == b->last) break;
-                    continue;
-                }
+        for (size_t bi = 0; bi < nblocks; bi++) {
+            t_.step_start[bi] = steps.size();
+            for (size_t ii = t_.instr_start[bi]; ii < t_.instr_start[bi + 1]; ii++) {
+                const Instr &in = t_.instrs[ii];
+                Node n = in.n;
                 Step s;
                 s.n = n;
                 int op = n->op;
-                Node ops[2];
-                int k = Operands(n, ops);
-                bool skip = false;
                 if (op == zukMove) {
                     s.def = Id(n->y);
-                    if (s.def < 0) skip = true;  // nothing reads the copy
-                    else if (IsValue(n->x)) s.src = Id(n->x);
+                    if (s.def < 0) continue;  // nothing reads the copy
+                    if (IsValue(n->x)) s.src = Id(n->x);
                 } else if (OpIsPure(op)) {
                     s.def = Id(n);
-                    if (s.def < 0) skip = true;  // left out by the back end
+                    if (s.def < 0) continue;  // left out by the back end
                 } else if (op == zukBsr || op == zukRead) {
                     s.def = Id(n);
                 }
-                if (skip) {
-                    if (n == b->last) break;
-                    continue;
-                }
-                for (int i = 0; i < k; i++) s.use[i] = Id(ops[i]);
+                for (int i = 0; i < in.k; i++) s.use[i] = Id(in.ops[i]);
                 s.clobber = zukO3Clobbers(op);
                 if (op == zukParam) {
                     if (args <= 4) {
@@ -360,61 +399,62 @@ private:
                 }
                 if (OpIsCondBranch(op) && n->jump_target) {
                     // Two constants decide it now; both ways stay possible here.
-                    s.target = Target(n->jump_target);
+                    s.target = Index(n->jump_target);
                     if (s.target >= 0) s.kind = kCond;
                 } else if (op == zukBr) {
                     s.kind = kJump;
-                    s.target = n->x ? Target(n->x->jump_target) : -1;
+                    s.target = n->x ? Index(n->x->jump_target) : -1;
                     if (s.target < 0) s.kind = kExit;
                 } else if (op == zukEarlyRet || op == zukRet || op == zukHCF) {
                     s.kind = kExit;
                 }
                 if (s.target >= 0) {
-                    preds_[s.target].push_back(static_cast<int>(bi));
+                    t_.preds[s.target].push_back(static_cast<int>(bi));
                     if (s.target <= static_cast<int>(bi)) {  // a back edge
-                        depth_[s.target]++;
-                        depth_[bi + 1]--;
+                        depth[s.target]++;
+                        depth[bi + 1]--;
                     }
                 }
-                steps_[bi].push_back(s);
-                if (n == b->last) break;
+                steps.push_back(s);
             }
-            if (FallsThrough(bi)) preds_[bi + 1].push_back(static_cast<int>(bi));
+            t_.step_start[bi + 1] = steps.size();
+            if (FallsThrough(bi)) t_.preds[bi + 1].push_back(static_cast<int>(bi));
         }
-        for (size_t i = 1; i < depth_.size(); i++) depth_[i] += depth_[i - 1];
-    }
-
-    int Target(Block b) {
-        auto it = index_.find(b);
-        return it == index_.end() ? -1 : it->second;
+        for (size_t i = 1; i < depth.size(); i++) depth[i] += depth[i - 1];
     }
 
     bool FallsThrough(size_t bi) const {
         if (bi + 1 >= blocks_.size()) return false;
-        const std::vector<Step> &s = steps_[bi];
-        return s.empty() || (s.back().kind != kJump && s.back().kind != kExit);
+        size_t first = t_.step_start[bi], end = t_.step_start[bi + 1];
+        if (first == end) return true;
+        int kind = t_.steps[end - 1].kind;
+        return kind != kJump && kind != kExit;
     }
 
-    // Block bi backwards from what its fall-through successor needs.
-    // With a graph, every definition and clobber is linked with what is
-    // live after it; false when a register that holds an argument is
-    // clobbered before its call, or when more values are live at once
+    uint64_t *In(size_t bi) { return &t_.in[bi * words_]; }
+
+    // Block bi backwards from what its fall-through successor needs, into
+    // t_.live.  With a graph, every definition and clobber is linked with
+    // what is live after it; false when a register that holds an argument
+    // is clobbered before its call, or when more values are live at once
     // than there are registers for them (then colouring cannot succeed).
-    bool Walk(size_t bi, Bits &live, Graph *g) {
-        live.assign(words_, 0);
-        if (FallsThrough(bi)) live = in_[bi + 1];
-        const std::vector<Step> &steps = steps_[bi];
-        for (size_t i = steps.size(); i-- > 0;) {
-            const Step &s = steps[i];
-            if (s.kind == kJump) live = in_[s.target];
-            else if (s.kind == kCond)
-                for (int w = 0; w < words_; w++) live[w] |= in_[s.target][w];
-            else if (s.kind == kExit) live.assign(words_, 0);
+    bool Walk(size_t bi, Graph *g) {
+        uint64_t *live = t_.live.data();
+        const int words = words_;
+        if (FallsThrough(bi)) std::copy_n(In(bi + 1), words, live);
+        else std::fill_n(live, words, 0);
+        for (size_t i = t_.step_start[bi + 1]; i-- > t_.step_start[bi];) {
+            const Step &s = t_.steps[i];
+            if (s.kind == kJump) std::copy_n(In(s.target), words, live);
+            else if (s.kind == kCond) {
+                const uint64_t *in = In(s.target);
+                for (int w = 0; w < words; w++) live[w] |= in[w];
+            } else if (s.kind == kExit) std::fill_n(live, words, 0);
             for (int d : {s.def, s.arg_reg}) {
                 if (d < 0) continue;
                 if (g) {
                     int together = 1;
-                    EachMember(live, [&](int v) {
+                    EachMember(live, words, [&](int v) {
                         if (v != s.src) g->link(d, v);
                         if (v >= kRegs && v != d && v != s.src) together++;
                     });
@@ -425,14 +465,14 @@ private:
             }
             if (g && s.clobber) {
                 int across = 0;
-                EachMember(live, [&](int v) { across += v >= kRegs; });
+                EachMember(live, words, [&](int v) { across += v >= kRegs; });
                 if (across > __builtin_popcount(kCalleeSaved)) return false;
             }
             if (s.clobber) {
                 for (int r = 0; r < kRegs; r++) {
                     if (!((s.clobber >> r) & 1)) continue;
                     if (g && Has(live, r)) return false;
-                    if (g) EachMember(live, [&](int v) { g->link(r, v); });
+                    if (g) EachMember(live, words, [&](int v) { g->link(r, v); });
                 }
             }
             for (int u : s.use)
@@ -443,73 +483,86 @@ private:
     }
 
     void Liveness() {
-        in_.assign(blocks_.size(), Bits(words_, 0));
-        std::vector<char> queued(blocks_.size(), 1);
-        std::deque<int> work;
-        for (size_t i = blocks_.size(); i-- > 0;) work.push_back(static_cast<int>(i));
-        Bits live;
-        while (!work.empty()) {
-            int b = work.front();
-            work.pop_front();
+        size_t nblocks = blocks_.size();
+        t_.in.assign(nblocks * words_, 0);
+        t_.live.assign(words_, 0);
+        // A block is queued at most once at a time, so a ring of one entry
+        // per block holds the work list.
+        std::vector<char> &queued = t_.queued;
+        std::vector<int> &ring = t_.ring;
+        queued.assign(nblocks, 1);
+        ring.resize(nblocks);
+        size_t head = 0, count = 0;
+        for (size_t i = nblocks; i-- > 0;) ring[count++] = static_cast<int>(i);
+        while (count > 0) {
+            int b = ring[head];
+            head = head + 1 == nblocks ? 0 : head + 1;
+            count--;
             queued[b] = 0;
-            Walk(b, live, nullptr);
-            if (live == in_[b]) continue;
-            in_[b].swap(live);
-            for (int p : preds_[b])
+            Walk(b, nullptr);
+            uint64_t *in = In(b);
+            if (std::equal(in, in + words_, t_.live.begin())) continue;
+            std::copy_n(t_.live.begin(), words_, in);
+            for (int p : t_.preds[b])
                 if (!queued[p]) {
                     queued[p] = 1;
-                    work.push_back(p);
+                    ring[(head + count++) % nblocks] = p;
                 }
         }
     }
 
     long long Weight(size_t bi) const {
         long long w = 1;
-        for (int d = 0; d < depth_[bi] && d < 8; d++) w *= 10;
+        for (int d = 0; d < t_.depth[bi] && d < 8; d++) w *= 10;
         return w;
     }
 
     bool Interference() {
-        moves_.clear();
-        Bits live;
+        std::vector<Move> &moves = t_.copies;
+        moves.clear();
         for (size_t bi = 0; bi < blocks_.size(); bi++) {
-            if (!Walk(bi, live, &graph_)) return false;
+            if (!Walk(bi, &graph_)) return false;
             long long w = Weight(bi);
-            for (const Step &s : steps_[bi]) {
+            for (size_t i = t_.step_start[bi]; i < t_.step_start[bi + 1]; i++) {
+                const Step &s = t_.steps[i];
                 int op = s.n->op;
-                if (op == zukMove && s.src >= 0) moves_.push_back({s.src, s.def, w});
-                if (s.arg_reg >= 0 && s.src >= 0) moves_.push_back({s.src, s.arg_reg, w});
+                if (op == zukMove && s.src >= 0) moves.push_back({s.src, s.def, w});
+                if (s.arg_reg >= 0 && s.src >= 0) moves.push_back({s.src, s.arg_reg, w});
                 if ((op == zukBsr || op == zukRead) && s.def >= 0)
-                    moves_.push_back({s.def, 3, w});
+                    moves.push_back({s.def, 3, w});
                 if ((op == zukEarlyRet || op == zukWrite) && s.use[0] >= 0)
-                    moves_.push_back({s.use[0], 3, w});
+                    moves.push_back({s.use[0], 3, w});
             }
         }
         // Everything live at the entry, and every parameter, which the
         // entry defines all at once, is live together.
-        Bits at_entry = in_[0];
-        for (size_t p = 0; p < params_.size(); p++) {
-            int id = Id(params_[p]);
-            if (id < 0) continue;
-            Add(at_entry, id);
-            if (p <= 4) moves_.push_back({id, static_cast<int>(3 + p), 1});
-        }
-        std::vector<int> members;
-        EachMember(at_entry, [&](int v) { members.push_back(v); });
+        Bits &at_entry = t_.at_entry;
+        at_entry.assign(In(0), In(0) + words_);
+        if (params_)
+            for (size_t p = 0; p < params_->size(); p++) {
+                int id = Id((*params_)[p]);
+                if (id < 0) continue;
+                Add(at_entry.data(), id);
+                if (p <= 4) moves.push_back({id, static_cast<int>(3 + p), 1});
+            }
+        std::vector<int> &members = t_.members;
+        members.clear();
+        EachMember(at_entry.data(), words_, [&](int v) { members.push_back(v); });
         for (int a : members)
             for (int b : members) graph_.link(a, b);
-        std::stable_sort(moves_.begin(), moves_.end(),
+        std::stable_sort(moves.begin(), moves.end(),
                          [](const Move &a, const Move &b) { return a.weight > b.weight; });
         return true;
     }
 
     int Find(int v) {
-        while (rep_[v] != v) v = rep_[v] = rep_[rep_[v]];
+        std::vector<int> &rep = t_.rep;
+        while (rep[v] != v) v = rep[v] = rep[rep[v]];
         return v;
     }
 
     // Find once the classes are final and flattened (in Colour).
-    int Class(int v) const { return rep_[v]; }
+    int Class(int v) const { return t_.rep[v]; }
 
     // Briggs: the merged node has fewer than kColours neighbours of
     // significant degree.  George (for a register a): every neighbour of b
@@ -537,7 +590,7 @@ private:
     }
 
     void Merge(int a, int b) {  // b joins a
-        rep_[b] = a;
+        t_.rep[b] = a;
         for (int t : graph_.adj[b]) {
             t = Find(t);
             if (t == a) continue;
@@ -551,9 +604,10 @@ private:
     }
 
     void Coalesce() {
-        std::vector<int> stamp(nodes_, 0);
+        std::vector<int> &stamp = t_.stamp;
+        stamp.assign(nodes_, 0);
         int mark = 0;
-        for (const Move &m : moves_) {
+        for (const Move &m : t_.copies) {
             int a = Find(m.a), b = Find(m.b);
             if (a == b) continue;
             if (b < kRegs) std::swap(a, b);
@@ -564,43 +618,67 @@ private:
         }
     }
 
-    bool Colour(bool coalesce) {
-        rep_.resize(nodes_);
-        for (int i = 0; i < nodes_; i++) rep_[i] = i;
-        if (coalesce) Coalesce();
-        // The classes are final now: each node points straight at its
-        // class, so the many lookups below are one load each instead of a
-        // walk up the union-find tree.
-        for (int i = 0; i < nodes_; i++) rep_[i] = Find(i);
-        colour_.assign(nodes_, -1);
-        for (int r = 0; r < kRegs; r++) colour_[r] = r;
-
-        // Simplify: take nodes of low degree first; when none is left, the
-        // one of highest degree, hoping it still finds a colour.
-        std::vector<int> degree(nodes_, 0);
-        std::vector<char> removed(nodes_, 0);
-        std::vector<int> low, order;
-        using Entry = std::pair<int, int>;
-        std::priority_queue<Entry> high;
-        std::vector<int> stamp(nodes_, -1);
-        auto neighbours = [&](int v, auto f) {
+    // The distinct classes next to each class, in the order its list first
+    // names them: made once, since simplify and select each read them, and
+    // the raw lists hold a class many times over after coalescing.
+    void Neighbours() {
+        std::vector<int> &nbr = t_.nbr, &stamp = t_.stamp;
+        std::vector<size_t> &start = t_.nbr_start;
+        nbr.clear();
+        start.assign(nodes_ + 1, 0);
+        stamp.assign(nodes_, -1);
+        for (int v = kRegs; v < nodes_; v++) {
+            start[v] = nbr.size();
+            if (Class(v) != v) continue;
             for (int t : graph_.adj[v]) {
                 t = Class(t);
                 if (t == v || stamp[t] == v) continue;
                 stamp[t] = v;
-                f(t);
+                nbr.push_back(t);
             }
+        }
+        start[nodes_] = nbr.size();
+    }
+
+    bool Colour(bool coalesce) {
+        std::vector<int> &rep = t_.rep, &colour = t_.colour;
+        rep.resize(nodes_);
+        for (int i = 0; i < nodes_; i++) rep[i] = i;
+        if (coalesce) Coalesce();
+        // The classes are final now: each node points straight at its
+        // class, so the many lookups below are one load each instead of a
+        // walk up the union-find tree.
+        for (int i = 0; i < nodes_; i++) rep[i] = Find(i);
+        colour.assign(nodes_, -1);
+        for (int r = 0; r < kRegs; r++) colour[r] = r;
+        Neighbours();
+        const std::vector<int> &nbr = t_.nbr;
+        const std::vector<size_t> &start = t_.nbr_start;
+
+        // Simplify: take nodes of low degree first; when none is left, the
+        // one of highest degree, hoping it still finds a colour.
+        std::vector<int> &degree = t_.degree, &low = t_.low, &order = t_.order;
+        std::vector<char> &removed = t_.removed;
+        degree.assign(nodes_, 0);
+        removed.assign(nodes_, 0);
+        low.clear();
+        order.clear();
+        // A heap with the largest (degree, node) on top.
+        using Entry = std::pair<int, int>;
+        std::vector<Entry> &high = t_.high;
+        high.clear();
+        auto push = [&](Entry e) {
+            high.push_back(e);
+            std::push_heap(high.begin(), high.end());
         };
         int remaining = 0;
         for (int v = kRegs; v < nodes_; v++) {
             if (Class(v) != v) continue;
-            int d = 0;
-            neighbours(v, [&](int) { d++; });
-            for (int t : graph_.adj[v]) stamp[Class(t)] = -1;
+            int d = static_cast<int>(start[v + 1] - start[v]);
             degree[v] = d;
             remaining++;
             if (d < kColours) low.push_back(v);
-            else high.push({d, v});
+            else push({d, v});
         }
         while (remaining > 0) {
             int v = -1;
@@ -612,52 +690,52 @@ private:
             while (v < 0 && !high.empty()) {
                 // Entries keep the degree they were pushed with; a lower
                 // one now goes back in with it (degrees only fall).
-                Entry e = high.top();
-                high.pop();
+                std::pop_heap(high.begin(), high.end());
+                Entry e = high.back();
+                high.pop_back();
                 if (removed[e.second]) continue;
                 if (degree[e.second] == e.first) v = e.second;
-                else if (degree[e.second] >= kColours) high.push({degree[e.second], e.second});
+                else if (degree[e.second] >= kColours) push({degree[e.second], e.second});
             }
             if (v < 0) break;
             removed[v] = 1;
             remaining--;
             order.push_back(v);
-            neighbours(v, [&](int t) {
-                if (t < kRegs || removed[t]) return;
+            for (size_t i = start[v]; i < start[v + 1]; i++) {
+                int t = nbr[i];
+                if (t < kRegs || removed[t]) continue;
                 degree[t]--;
                 if (degree[t] == kColours - 1) low.push_back(t);
-            });
-            for (int t : graph_.adj[v]) stamp[Class(t)] = -1;
+            }
         }
 
         // Partners of each class through its copies, for biased choice.
-        std::vector<std::vector<int>> &partners = partners_;
+        std::vector<std::vector<int>> &partners = t_.partners;
         if (partners.size() < static_cast<size_t>(nodes_)) partners.resize(nodes_);
         for (int v = 0; v < nodes_; v++) partners[v].clear();
-        for (const Move &m : moves_) {
+        for (const Move &m : t_.copies) {
             partners[Class(m.a)].push_back(m.b);
             partners[Class(m.b)].push_back(m.a);
         }
-        std::vector<char> taken(kRegs);
         for (size_t i = order.size(); i-- > 0;) {
             int v = order[i];
-            std::fill(taken.begin(), taken.end(), 0);
-            for (int t : graph_.adj[v]) {
-                int c = colour_[Class(t)];
-                if (c >= 0) taken[c] = 1;
+            unsigned taken = 0;
+            for (size_t j = start[v]; j < start[v + 1]; j++) {
+                int c = colour[nbr[j]];
+                if (c >= 0) taken |= 1u << c;
             }
             int pick = -1;
             for (int p : partners[v]) {
-                int c = colour_[Class(p)];
-                if (c >= 0 && !taken[c]) {
+                int c = colour[Class(p)];
+                if (c >= 0 && !((taken >> c) & 1)) {
                     pick = c;
                     break;
                 }
             }
             for (int k = 0; pick < 0 && k < kColours; k++)
-                if (!taken[kOrder[k]]) pick = kOrder[k];
+                if (!((taken >> kOrder[k]) & 1)) pick = kOrder[k];
             if (pick < 0) return false;
-            colour_[v] = pick;
+            colour[v] = pick;
         }
         return true;
     }
@@ -667,21 +745,20 @@ private:
         int most = -1;
         unsigned saved = 0;
         for (size_t i = 0; i < values_.size(); i++) {
-            int c = colour_[Find(kRegs + static_cast<int>(i))];
+            int c = t_.colour[Find(kRegs + static_cast<int>(i))];
             values_[i]->reg = c;
             if (c > most) most = c;
             if ((kCalleeSaved >> c) & 1) saved |= 1u << c;
         }
         // Instructions whose result nothing needs write no register.
-        for (Block b : blocks_)
-            for (Node n = b->first; n; n = n->next) {
-                if (!n->deleted && (OpIsPure(n->op) || n->op == zukBsr ||
-                                    n->op == zukRead) && Id(n) < 0)
-                    n->reg = -1;
-                if (n == b->last) break;
-            }
-        for (Node p : params_)
-            if (Id(p) < 0) p->reg = -1;
+        for (const Instr &in : t_.instrs) {
+            Node n = in.n;
+            if ((OpIsPure(n->op) || n->op == zukBsr || n->op == zukRead) && Id(n) < 0)
+                n->reg = -1;
+        }
+        if (params_)
+            for (Node p : *params_)
+                if (Id(p) < 0) p->reg = -1;
         entry_->regs_used = most + 1;
         saved_of[entry_] = saved;
     }
