@@ -20,10 +20,15 @@ Block root_block;
 Block current_block;
 int block_num;
 
+// Blocks have an arena of their own: every pass walks the chain, and
+// blocks made one after another are read far faster than blocks spread
+// among the symbols and phi cells of the record arena.
+static Arena block_arena;
+
 // A new block right after *after in layout order; with *after null, the
 // program's first block (also stored in root_block).
 Block InsertBlock(Block *after, int kind, int level) {
-    Block b = ArenaNew<BlockDesc>("Improbably, we are out of memory");
+    Block b = block_arena.New<BlockDesc>("Improbably, we are out of memory");
     Block p = *after;
     Block s = nullptr;
     if (p == nullptr) {
@@ -166,7 +171,7 @@ void MoveInstruction(Node n, Block to, int location) {
 }
 
 Node InsertInstruction(Block b, int location, int op, Node x, Node y) {
-    Node n = ArenaNew<NodeDesc>("Improbably, we are out of memory");
+    Node n = instruction_arena.New<NodeDesc>("Improbably, we are out of memory");
     LinkInstruction(b, location, n);
     n->mode = CSGInstr;
     n->op = static_cast<signed char>(op);

@@ -298,6 +298,10 @@ Block WalkToBranchInto(Block start, Block target) {
 // and the jumps added by zukConnectBlocks.
 void zukRemoveFreakingPhiFunctions(Block root) {
     for (Block b = root; b; b = b->link) {
+        // Only joins and loop heads have predecessors to put moves in:
+        // the phis of any other block are left alone, so its
+        // instructions need not be read.
+        if (b->kind != blockIfJoin && b->kind != blockWhileHead) continue;
         Node phi = b->first;
         while (phi && phi->op != zukPhi) phi = phi->next;
         if (!phi) continue;
@@ -318,8 +322,6 @@ void zukRemoveFreakingPhiFunctions(Block root) {
             fall = b->rdom;
             taken = LoopOf(b).last;
             if (!taken) zukError("While NULL ERROR!\n");
-        } else {
-            continue;
         }
 
         for (; phi; phi = phi->next) {
