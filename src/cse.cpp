@@ -6,9 +6,10 @@
 // block that dominates it; a fake store (a zukStore without value) at the
 // head of each join block and loop head for every store, and every call,
 // made inside the construct or in a construct nested in it.
-// Changes: `deleted` on each recomputation, the operands that used it
-// (redirected to the earlier instruction by zukReplaceNode), and
-// `op_list`, which links the entries of each chain.  No instruction leaves
+// Changes: `deleted` on each recomputation (and mark and last_operand,
+// which name its replacement), the operands and phi cells that used it
+// (redirected to the earlier instruction), and `op_list`, which links the
+// entries of each chain.  No instruction leaves
 // its block here; zukRemoveFakeStores is the only change of list shape.
 //
 // What counts as a recomputation, as a walk over the dominator tree would
@@ -30,11 +31,17 @@
 // so siblings never see each other's entries.  The walk keeps its own
 // stack: a straight run of calls makes the tree as deep as the program is
 // long.
+//
+// A recomputation's users are redirected as the walk reaches them, not
+// through an index of users built for the whole program: every user but a
+// phi or a fake store is dominated by the instruction it uses, so the walk
+// meets it later and redirects its operands first.  The phis and fake
+// stores met are redirected once the walks are done.
 #include "cse.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "opcodes.h"
@@ -55,17 +62,6 @@ struct Key {
     }
 };
 
-struct KeyHash {
-    size_t operator()(const Key &k) const {
-        size_t h = std::hash<const void *>()(k.x);
-        h ^= std::hash<const void *>()(k.y) + 0x9e3779b97f4a7c15ULL +
-             (h << 6) + (h >> 2);
-        h ^= static_cast<size_t>(k.op * 131 + k.size) + 0x9e3779b97f4a7c15ULL +
-             (h << 6) + (h >> 2);
-        return h;
-    }
-};
-
 Key KeyOf(Node i) {
     Key k{i->op, i->x, i->y, 0};
     if (OpIsCommutative(i->op) && std::less<Node>()(k.y, k.x)) {
@@ -82,25 +78,103 @@ struct Entry {
     long long seq;
 };
 
+// The last kill of an object is filed in the same table, under this
+// opcode and the object as x.
+constexpr int kObjectKill = -1;
+
+// The entries by key, open-addressed with linear probing: no node per
+// entry to allocate and free, as a node-based map has.  Entries leave in
+// the reverse order they came, and the walk takes back all it added, so
+// one table serves every procedure.
+class Table {
+  public:
+    // The entry filed under k, or null.
+    Entry *Find(const Key &k) {
+        if (slots_.empty()) return nullptr;
+        Slot &s = slots_[SlotOf(k)];
+        return s.used ? &s.entry : nullptr;
+    }
+
+    // Files e under k, which has no entry.
+    void Add(const Key &k, Entry e) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        slots_[SlotOf(k)] = Slot{k, e, true};
+        used_++;
+    }
+
+    // Takes k's entry out.  The entries after it in its run move back
+    // into the gap when their home allows it, so that every search still
+    // meets its key before a free slot.
+    void Remove(const Key &k) {
+        size_t mask = slots_.size() - 1;
+        size_t gap = SlotOf(k);
+        slots_[gap].used = false;
+        used_--;
+        for (size_t i = (gap + 1) & mask; slots_[i].used; i = (i + 1) & mask) {
+            size_t home = Home(slots_[i].key);
+            // Stays where it is when its home lies cyclically in (gap, i].
+            if (((i - home) & mask) < ((i - gap) & mask)) continue;
+            slots_[gap] = slots_[i];
+            slots_[i].used = false;
+            gap = i;
+        }
+    }
+
+  private:
+    struct Slot {
+        Key key;
+        Entry entry;
+        bool used;
+    };
+
+    size_t Home(const Key &k) const {
+        uint64_t h = reinterpret_cast<uintptr_t>(k.x) * 0x9E3779B97F4A7C15ull;
+        h ^= reinterpret_cast<uintptr_t>(k.y) * 0xC2B2AE3D27D4EB4Full;
+        h ^= static_cast<uint64_t>(k.op * 131 + k.size) * 0x165667B19E3779F9ull;
+        return (h ^ (h >> 29)) & (slots_.size() - 1);
+    }
+
+    // k's slot, or the free slot where it belongs.
+    size_t SlotOf(const Key &k) const {
+        size_t mask = slots_.size() - 1;
+        size_t i = Home(k);
+        while (slots_[i].used && !(slots_[i].key == k)) i = (i + 1) & mask;
+        return i;
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot &s : old)
+            if (s.used) slots_[SlotOf(s.key)] = s;
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 // One change to the tables, kept so that leaving a subtree can take it
 // back.
 struct Undo {
-    enum Kind : char { kTable, kObjectKill, kAllKill, kStoreKill, kHead };
+    enum Kind : char { kTable, kAllKill, kStoreKill, kHead };
     Kind kind;
-    bool had;        // kTable, kObjectKill: there was an old value
+    bool had;        // kTable: there was an old entry
     int op;          // kHead: the chain
     Key key;         // kTable
-    Entry old;       // kTable
-    Node object;     // kObjectKill
-    long long seq;   // kObjectKill, kAllKill, kStoreKill: the old value
+    Entry old;       // kTable: the old entry; kAllKill, kStoreKill: old.seq
     Node head;       // kHead: the old head
 };
 
 class Walker {
   public:
-    // Starts from the chains in `start` as a walk that had entered them
-    // one by one, oldest first.
-    explicit Walker(const anchor_type &start) {
+    // A recomputation gets `stamp` in its mark and the instruction that
+    // replaces it in last_operand, until the walker's users are redirected.
+    explicit Walker(unsigned stamp) : stamp_(stamp) {}
+
+    // Starts a walk from the chains in `start`, as a walk that had entered
+    // them one by one, oldest first, and had seen nothing else.
+    void Start(const anchor_type &start) {
+        Rollback(0);
         for (int op = zukNop; op <= zukPhi; op++) heads_.anchor[op] = nullptr;
         for (int op = zukNop; op <= zukPhi; op++)
             if (OpIsArith(op)) Seed(start.anchor[op]);
@@ -112,12 +186,7 @@ class Walker {
     // are not entered.  (A mark in the block, not a set of blocks: the
     // test costs nothing.)
     void Walk(Block root, unsigned mark) {
-        struct Frame {
-            Block block;
-            Block next_child;
-            size_t undo_mark;
-        };
-        std::vector<Frame> stack;
+        std::vector<Frame> &stack = stack_;
         auto enter = [&](Block b) {
             if (mark) b->cse_mark = mark;
             stack.push_back(Frame{b, b->dsc, undo_.size()});
@@ -138,22 +207,60 @@ class Walker {
         }
     }
 
+    // Redirects the users the walks met that may come before what they
+    // use: the phis' cells, and the fake stores, which name the address
+    // of a store in the construct they stand for.
+    void RedirectLateUsers() {
+        if (replaced_) {
+            for (Node i : late_users_) {
+                if (i->op == zukPhi) {
+                    for (Node cell = i->y; cell; cell = cell->next)
+                        if (Redirect(cell->x)) cell->xtype = cell->x->mode;
+                } else if (Redirect(i->y)) {
+                    i->ytype = i->y->mode;
+                }
+            }
+        }
+        late_users_.clear();
+    }
+
   private:
+    struct Frame {
+        Block block;
+        Block next_child;
+        size_t undo_mark;
+    };
+
     void Seed(Node head) {
         std::vector<Node> chain;
         for (Node e = head; e; e = e->op_list) chain.push_back(e);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) Enter(*it);
     }
 
+    // Points `operand` at what replaces it; whether it changed.
+    bool Redirect(Node &operand) const {
+        if (!operand || operand->mark != stamp_) return false;
+        while (operand->mark == stamp_) operand = operand->last_operand;
+        return true;
+    }
+
     // Every instruction of the block, in order, whether or not something
     // marked it deleted before.
     void DoBlock(Block b) {
         for (Node i = b->first; i; i = i->next) {
+            if (i->op == zukPhi || (i->op == zukStore && !i->x)) {
+                if (!i->deleted) late_users_.push_back(i);
+            } else if (!i->deleted && replaced_) {
+                if (Redirect(i->x)) i->xtype = i->x->mode;
+                if (Redirect(i->y)) i->ytype = i->y->mode;
+            }
             if (OpIsArith(i->op) || OpTouchesMemory(i->op)) {
                 Node earlier = Find(i);
                 if (earlier && earlier != i) {
                     i->deleted = 1;
-                    zukReplaceNode(earlier, i);
+                    i->mark = stamp_;
+                    i->last_operand = earlier;
+                    replaced_ = true;
                 } else {
                     Enter(i);
                 }
@@ -168,15 +275,17 @@ class Walker {
         return zukWhatAreWeLoading(i->op == zukLoad ? i->x : i->y);
     }
 
+    static Key KillKey(Node object) { return Key{kObjectKill, object, nullptr, 0}; }
+
     // The earlier instruction that i recomputes, or null.
     Node Find(Node i) {
         if (i->op == zukBsr) return nullptr;
         // A fake store stands for stores on paths this walk does not see:
         // an equal one seen earlier does not make it redundant.
         if (i->op == zukStore && !i->x) return nullptr;
-        auto it = table_.find(KeyOf(i));
-        if (it == table_.end()) return nullptr;
-        Entry e = it->second;
+        Entry *found = table_.Find(KeyOf(i));
+        if (!found) return nullptr;
+        Entry e = *found;
         // The key was taken when the entry was made; an operand of it may
         // have been redirected since.
         if (!zukInstructionsAreEqual(e.instr, i)) return nullptr;
@@ -186,15 +295,30 @@ class Walker {
 
     // The newest kill that stops the search of a load or store whose
     // address designates `object` (null: no known object).
-    long long LastKill(Node object) const {
+    long long LastKill(Node object) {
         long long k = all_kill_;
         if (object) {
-            auto it = object_kill_.find(object);
-            if (it != object_kill_.end() && it->second > k) k = it->second;
+            Entry *kill = table_.Find(KillKey(object));
+            if (kill && kill->seq > k) k = kill->seq;
         } else if (store_kill_ > k) {
             k = store_kill_;
         }
         return k;
+    }
+
+    // Files e under key, keeping the old entry for the undo.
+    void File(const Key &key, Entry e) {
+        Undo u{};
+        u.kind = Undo::kTable;
+        u.key = key;
+        if (Entry *old = table_.Find(key)) {
+            u.had = true;
+            u.old = *old;
+            *old = e;
+        } else {
+            table_.Add(key, e);
+        }
+        undo_.push_back(u);
     }
 
     // Pushes i on the front of its chain and files it under its key; calls
@@ -211,55 +335,26 @@ class Walker {
         heads_.anchor[chain] = i;
 
         if (i->op == zukBsr) {
-            SetAllKill(seq);
+            SetKill(Undo::kAllKill, all_kill_, seq);
             return;
         }
-        Key key = KeyOf(i);
-        Undo table{};
-        table.kind = Undo::kTable;
-        table.key = key;
-        auto it = table_.find(key);
-        if (it != table_.end()) {
-            table.had = true;
-            table.old = it->second;
-            it->second = Entry{i, seq};
-        } else {
-            table_.emplace(key, Entry{i, seq});
-        }
-        undo_.push_back(table);
-
+        File(KeyOf(i), Entry{i, seq});
         if (i->op == zukStore) {
-            Undo store{};
-            store.kind = Undo::kStoreKill;
-            store.seq = store_kill_;
-            undo_.push_back(store);
-            store_kill_ = seq;
+            SetKill(Undo::kStoreKill, store_kill_, seq);
             Node object = ObjectOf(i);
-            if (!object) {
-                SetAllKill(seq);
-                return;
-            }
-            Undo kill{};
-            kill.kind = Undo::kObjectKill;
-            kill.object = object;
-            auto k = object_kill_.find(object);
-            if (k != object_kill_.end()) {
-                kill.had = true;
-                kill.seq = k->second;
-                k->second = seq;
-            } else {
-                object_kill_.emplace(object, seq);
-            }
-            undo_.push_back(kill);
+            if (!object)
+                SetKill(Undo::kAllKill, all_kill_, seq);
+            else
+                File(KillKey(object), Entry{nullptr, seq});
         }
     }
 
-    void SetAllKill(long long seq) {
+    void SetKill(Undo::Kind kind, long long &kill, long long seq) {
         Undo u{};
-        u.kind = Undo::kAllKill;
-        u.seq = all_kill_;
+        u.kind = kind;
+        u.old.seq = kill;
         undo_.push_back(u);
-        all_kill_ = seq;
+        kill = seq;
     }
 
     void Rollback(size_t mark) {
@@ -268,21 +363,15 @@ class Walker {
             switch (u.kind) {
                 case Undo::kTable:
                     if (u.had)
-                        table_[u.key] = u.old;
+                        *table_.Find(u.key) = u.old;
                     else
-                        table_.erase(u.key);
-                    break;
-                case Undo::kObjectKill:
-                    if (u.had)
-                        object_kill_[u.object] = u.seq;
-                    else
-                        object_kill_.erase(u.object);
+                        table_.Remove(u.key);
                     break;
                 case Undo::kAllKill:
-                    all_kill_ = u.seq;
+                    all_kill_ = u.old.seq;
                     break;
                 case Undo::kStoreKill:
-                    store_kill_ = u.seq;
+                    store_kill_ = u.old.seq;
                     break;
                 case Undo::kHead:
                     heads_.anchor[u.op] = u.head;
@@ -292,13 +381,16 @@ class Walker {
         }
     }
 
+    unsigned stamp_;
+    bool replaced_ = false;     // some recomputation was found
+    std::vector<Node> late_users_;  // the live phis and fake stores met
     anchor_type heads_;  // the chains as the walk sees them at this point
-    std::unordered_map<Key, Entry, KeyHash> table_;
-    std::unordered_map<Node, long long> object_kill_;
+    Table table_;
     long long all_kill_ = 0;    // last call or store to an unknown object
     long long store_kill_ = 0;  // last store of any kind
     long long seq_ = 0;
     std::vector<Undo> undo_;
+    std::vector<Frame> stack_;  // kept from one walk to the next
 };
 
 }  // namespace
@@ -311,22 +403,30 @@ void zukEliminateCommonSubexpressions(anchor_type anchor, Block root) {
     zukPrint(zukProgress, "OPTIMIZING: Removing Common Subexpressions...\n");
     static unsigned runs;
     unsigned visited = ++runs;
+    Walker walker(NewNodeMark());
     for (Block b = root; b; b = b->link) {
         if (b->rdom) continue;
         if (b->kind == blockProc)
             for (Node &head : anchor.anchor) head = nullptr;
-        Walker(anchor).Walk(b, visited);
+        walker.Start(anchor);
+        walker.Walk(b, visited);
     }
     for (Block b = root; b; b = b->link) {
         if (b->cse_mark == visited) continue;
         if (b->kind == blockProc)
             for (Node &head : anchor.anchor) head = nullptr;
-        Walker(anchor).Walk(b, visited);
+        walker.Start(anchor);
+        walker.Walk(b, visited);
     }
+    walker.RedirectLateUsers();
 }
 
 void zukActuallyEliminateCSE(anchor_type anchor, Block root) {
-    if (root) Walker(anchor).Walk(root, 0);
+    if (!root) return;
+    Walker walker(NewNodeMark());
+    walker.Start(anchor);
+    walker.Walk(root, 0);
+    walker.RedirectLateUsers();
 }
 
 // Same opcode, and the same operand nodes; either pairing for the

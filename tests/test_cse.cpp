@@ -262,6 +262,37 @@ TEST(CseWalk, SiblingsAreSeparateAndTheDominatorPathIsShared) {
     EXPECT_EQ(phi->y->next->xtype, CSGInstr);
 }
 
+// Users are redirected as the walk reaches them, so the ones it meets
+// before the recomputation need care: a loop head's phi names a value of
+// the body, which the head dominates, and a user may itself be a
+// recomputation once its operand is redirected (the second product).
+TEST(CseWalk, UsersMetBeforeTheRecomputationAndChainsOfRecomputations) {
+    FreshProgram();
+    Operands o;
+    Block p = Append(blockProc), h = Append(blockWhileHead),
+          b = Append(blockWhileBody), j = Append(blockWhileJoin);
+    h->rdom = p;
+    b->rdom = j->rdom = h;
+    zukMakeStupidDominatorTree(root_block);
+
+    Node sum_p = Instr(p, zukAdd, o.a, o.b);
+    Node product_p = Instr(p, zukMul, sum_p, o.a);
+    Node phi = Instr(h, zukPhi, nullptr, Cells(sum_p, nullptr), CSGPhi, CSGPhi);
+    Node sum_b = Instr(b, zukAdd, o.b, o.a);
+    Node product_b = Instr(b, zukMul, o.a, sum_b);
+    Node user = Instr(b, zukWrite, product_b);
+    phi->y->next->x = sum_b;
+    phi->y->next->xtype = CSGInstr;
+
+    zukEliminateCommonSubexpressions(EmptyTable(), root_block);
+    EXPECT_EQ(sum_b->deleted + product_b->deleted, 2);
+    EXPECT_EQ(product_b->y, sum_p);
+    EXPECT_EQ(user->x, product_p);
+    EXPECT_EQ(phi->y->x, sum_p);
+    EXPECT_EQ(phi->y->next->x, sum_p);
+    EXPECT_EQ(phi->y->next->xtype, CSGInstr);
+}
+
 // Each procedure starts with an empty table, and a dominator chain as deep
 // as a long run of calls makes is walked without recursion.
 TEST(CseWalk, ProceduresAreSeparateAndADeepChainIsWalked) {
