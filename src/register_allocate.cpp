@@ -44,6 +44,12 @@ long long liveness_work_limit = 1LL << 33;
 // rows cost the square of their length.  A row whose list would take more
 // words than a bit row switches to one (`bits`, words in `v`).  So a row
 // costs about the lesser of its neighbours and n bits.
+//
+// In the walk of a procedure that starts in this form, a definition's
+// links to the live values below its number are not written at all (see
+// Runs below): they are most of the links of a large procedure, one bit in
+// each row of the hundreds of values live across it, written per
+// definition in rows far apart.
 struct liveset_rows {
     struct Row {
         std::vector<int> v;
@@ -54,6 +60,24 @@ struct liveset_rows {
     std::vector<unsigned> seen;  // per number: the last pass that met it
     unsigned pass = 0;
     long long bytes = 0;  // storage held by the rows and their lists
+
+    // The links left out, kept as the walk's history instead.  Every
+    // definition that links is an event, numbered in walk order, and each
+    // value's stays in the walked live set are runs of events.  A value k
+    // is linked with the value defined at every event of its runs: so the
+    // row of k holds, besides its list, the values defined above it during
+    // its runs, and a value live across the whole procedure costs one run
+    // instead of a bit per definition.
+    struct Run {
+        int value, first, last;  // events first..last
+    };
+    bool implicit = false;    // this walk keeps the links below as runs
+    std::vector<int> event;   // per event: the number it defines
+    std::vector<int> since;   // per number: its open run's first event, -1
+    std::vector<Run> closed;  // runs in the order they ended
+    // After the walk, by number: runs (in event order) and events.
+    std::vector<int> run_at, event_at, events_of;
+    std::vector<Run> runs;
 };
 
 namespace {
@@ -208,6 +232,73 @@ void row_each(const SparseRow &r, F f) {
             bits &= bits - 1;
         }
     }
+}
+
+// The rows whose links below are kept as runs, or null.
+inline liveset_rows *implicit_rows(liveset_type *m) {
+    return m->sparse && m->sparse->implicit ? m->sparse : nullptr;
+}
+
+// Value k enters or leaves the walked live set.
+void open_run(liveset_rows *s, int k) {
+    if (s->since.size() <= static_cast<size_t>(k)) s->since.resize(k + 1, -1);
+    s->since[k] = static_cast<int>(s->event.size());
+}
+
+void close_run(liveset_rows *s, int k) {
+    int first = static_cast<size_t>(k) < s->since.size() ? s->since[k] : -1;
+    int last = static_cast<int>(s->event.size()) - 1;
+    if (first >= 0 && first <= last) s->closed.push_back({k, first, last});
+    if (first >= 0) s->since[k] = -1;
+}
+
+// The walk goes on with set `to` where it left `from` (an arm walked from
+// the join's set, a loop body from what its bottom needs, the union after
+// them): runs end for the values only in `from` and begin for those only
+// in `to`.
+void switch_runs(liveset_type *m, set_type *from, set_type *to) {
+    liveset_rows *s = implicit_rows(m);
+    if (!s || from == to) return;
+    auto word = [](set_type *x, int w) {
+        return w < x->length32 ? word_of(x, w) : 0u;
+    };
+    each_held_word(from, [&](int w) {
+        for (unsigned gone = word_of(from, w) & ~word(to, w); gone;
+             gone &= gone - 1)
+            close_run(s, 32 * w + __builtin_ctz(gone));
+        return word_of(from, w) != 0;
+    });
+    each_held_word(to, [&](int w) {
+        for (unsigned come = word_of(to, w) & ~word(from, w); come;
+             come &= come - 1)
+            open_run(s, 32 * w + __builtin_ctz(come));
+        return word_of(to, w) != 0;
+    });
+}
+
+// After the walk: the runs still open end, and runs and events are sorted
+// by number (counting sorts, so each value's runs stay in event order).
+void finish_runs(liveset_type *m) {
+    liveset_rows *s = implicit_rows(m);
+    if (!s) return;
+    for (size_t k = 0; k < s->since.size(); k++) close_run(s, static_cast<int>(k));
+    size_t n = s->rows.size();
+    auto by_number = [n](std::vector<int> &at, size_t items, auto number_of) {
+        at.assign(n + 2, 0);
+        for (size_t x = 0; x < items; x++) at[number_of(x) + 2]++;
+        for (size_t k = 2; k < n + 2; k++) at[k] += at[k - 1];
+    };
+    by_number(s->run_at, s->closed.size(),
+              [&](size_t x) { return s->closed[x].value; });
+    s->runs.resize(s->closed.size());
+    for (const liveset_rows::Run &r : s->closed) s->runs[s->run_at[r.value + 1]++] = r;
+    by_number(s->event_at, s->event.size(),
+              [&](size_t x) { return s->event[x]; });
+    s->events_of.resize(s->event.size());
+    for (size_t t = 0; t < s->event.size(); t++)
+        s->events_of[s->event_at[s->event[t] + 1]++] = static_cast<int>(t);
+    std::vector<liveset_rows::Run>().swap(s->closed);
+    std::vector<int>().swap(s->since);
 }
 
 void resize_rows(liveset_rows *s, size_t rows) {
@@ -434,16 +525,28 @@ bool liveset_linked(liveset_type *liveset, int a, int b) {
     }
     if (b >= 32 * liveset->length32) return false;
     if (a > b) std::swap(a, b);
-    SparseRow &r = liveset->sparse->rows[a];
-    if (r.bits)
-        return static_cast<size_t>(b / 32) < r.v.size() &&
-               ((static_cast<unsigned>(r.v[b / 32]) >> (b % 32)) & 1u);
-    if (!r.sorted) {  // sorted once for the lookups that follow
-        std::sort(r.v.begin(), r.v.end());
-        r.v.erase(std::unique(r.v.begin(), r.v.end()), r.v.end());
-        r.sorted = true;
+    liveset_rows *s = liveset->sparse;
+    SparseRow &r = s->rows[a];
+    if (r.bits) {
+        if (static_cast<size_t>(b / 32) < r.v.size() &&
+            ((static_cast<unsigned>(r.v[b / 32]) >> (b % 32)) & 1u))
+            return true;
+    } else {
+        if (!r.sorted) {  // sorted once for the lookups that follow
+            std::sort(r.v.begin(), r.v.end());
+            r.v.erase(std::unique(r.v.begin(), r.v.end()), r.v.end());
+            r.sorted = true;
+        }
+        if (std::binary_search(r.v.begin(), r.v.end(), b)) return true;
     }
-    return std::binary_search(r.v.begin(), r.v.end(), b);
+    // Kept as runs: b defined during a run of a.
+    if (!s->implicit || s->run_at.empty() || a == b) return false;
+    for (int x = s->event_at[b]; x < s->event_at[b + 1]; x++)
+        for (int q = s->run_at[a]; q < s->run_at[a + 1]; q++)
+            if (s->runs[q].first <= s->events_of[x] &&
+                s->events_of[x] <= s->runs[q].last)
+                return true;
+    return false;
 }
 
 int equalize_lengths(set_type **set1, set_type **set2) {
@@ -583,6 +686,8 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
     long long work = held_words(len) + 1;
     int rows_len = (*matrix)->length32;
     bool bits_room = !(*matrix)->sparse && i / 32 < len && i / 32 < rows_len;
+    liveset_rows *implicit = implicit_rows(*matrix);
+    if (implicit) implicit->event.push_back(i);
     each_held_word(live, [&](int w) {
         unsigned bits = word_of(live, w);
         if (!bits) return false;
@@ -603,6 +708,10 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
             }
             return true;
         }
+        if (implicit) {  // the links below i are the runs' (the event)
+            if (w < i / 32) return true;
+            if (w == i / 32) bits &= ~((2u << (i % 32)) - 1u);
+        }
         while (bits) {
             int k = 32 * w + __builtin_ctz(bits);
             bits &= bits - 1;
@@ -618,11 +727,23 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
 void use_value(Node o, set_type **live, liveset_type **matrix, int *u) {
     if (!is_value(o)) return;
     if (!has_number(o)) give_number(o, u);
-    set_add(live, matrix, o->ind);
+    int k = o->ind;
+    liveset_rows *s = implicit_rows(*matrix);
+    bool was = s && k / 32 < (*live)->length32 &&
+               ((word_of(*live, k / 32) >> (k % 32)) & 1u);
+    set_add(live, matrix, k);
+    if (s && !was) open_run(s, k);
 }
 
 void remove_live(set_type *live, int i) {
     if (set_member(live, i, 6)) set_remove(live, i);
+}
+
+// remove_live on the set being walked, ending i's run.
+void leave_live(set_type *live, liveset_type *matrix, int i) {
+    if (!set_member(live, i, 6)) return;
+    set_remove(live, i);
+    if (liveset_rows *s = implicit_rows(matrix)) close_run(s, i);
 }
 
 // The members of a set below m, in increasing order.
@@ -867,7 +988,7 @@ void zukRegisterAllocate(Block block, set_type **current_set,
         int i = -1;
         if (has_number(n)) {
             i = n->ind;
-            remove_live(*current_set, i);
+            leave_live(*current_set, *liveset, i);
         }
         if (n->op == zukMove) {
             Node y = n->y;
@@ -882,7 +1003,7 @@ void zukRegisterAllocate(Block block, set_type **current_set,
                     ensure_room(current_set, liveset, y->ind);
                 }
                 i = y->ind;
-                remove_live(*current_set, i);
+                leave_live(*current_set, *liveset, i);
             }
         }
         // Interference with everything live after the definition.
@@ -928,10 +1049,12 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
         set_add(&bottom, matrix, v->ind);
     }
     count_work(bottom->length32 + static_cast<long long>(head_defs.size()));
+    switch_runs(*matrix, *live, bottom);
     zukRegisterAllocateBeginEnd(l.body, l.last, &bottom, matrix, max);
     // The head's branch leads to the join and to the body.
     equalize_lengths(live, &bottom);
     set_type *w = union_set(*live, bottom);
+    switch_runs(*matrix, bottom, w);
     free_set(bottom);
     free_set(*live);
     *live = w;
@@ -958,23 +1081,29 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             set_type *else_set = copy_set(*current_set);
             set_type *then_set = copy_set(*current_set);
             int max1 = *max, max2 = *max;
+            set_type **walked = current_set;  // the set walked last
             Block k = b->rdom;
             for (Block a = k ? k->dsc : nullptr; a; a = a->next) {
                 if (a->kind == blockElse) {
                     max1 = *max;
+                    switch_runs(*liveset, *walked, else_set);
                     zukRegisterAllocateBeginEnd(a, find_last_block(a, b),
                                                 &else_set, liveset, &max1);
+                    walked = &else_set;
                     *max = max1;
                 } else if (a->kind == blockThen) {
                     max2 = *max;
+                    switch_runs(*liveset, *walked, then_set);
                     zukRegisterAllocateBeginEnd(a, find_last_block(a, b),
                                                 &then_set, liveset, &max2);
+                    walked = &then_set;
                     *max = max2;
                 }
             }
             equalize_lengths(&else_set, &then_set);
             *max = max1 > max2 ? max1 : max2;
             set_type *joined = union_set(else_set, then_set);
+            switch_runs(*liveset, *walked, joined);
             free_set(else_set);
             free_set(then_set);
             free_set(*current_set);
@@ -1030,11 +1159,17 @@ int smallest_free_colour(const std::vector<int> &neighbours, int *reg_num,
 // left exactly when its row is not empty, the order of removal is simply
 // increasing number over those rows, and i's colour is chosen among the
 // neighbours above it.
+void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n);
+
 void colour_sparse(liveset_type *m, int *reg_num, int num_sets) {
     liveset_rows *s = m->sparse;
     int n = num_sets < static_cast<int>(s->rows.size())
                 ? num_sets
                 : static_cast<int>(s->rows.size());
+    if (s->implicit) {
+        colour_with_runs(s, reg_num, num_sets, n);
+        return;
+    }
     // smallest_free_colour in one pass over the row, with the colours
     // taken marked by the row's number instead of an array cleared for
     // each row: a crowded row is read once, not copied and read twice.
@@ -1055,6 +1190,73 @@ void colour_sparse(liveset_type *m, int *reg_num, int num_sets) {
         int c = 0;
         while (static_cast<size_t>(c) < taken_by.size() && taken_by[c] == i) c++;
         reg_num[i] = c;
+    }
+}
+
+// colour_sparse where the rows' links below are runs of events.  Every
+// number gets the smallest colour that none of its row and none of the
+// values defined above it during its runs has (an empty row and no such
+// value: colour 0, which is what colour_sparse's skipped rows end with).
+// Numbers go down, so a value defined at an event has its colour exactly
+// when it counts.  A long run would read every event it spans; instead
+// each block of events keeps the set of colours its coloured values have,
+// and a run reads its whole blocks as sets, the events themselves only at
+// its two ends.
+void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
+    const int kBlock = 256;  // events per block
+    int events = static_cast<int>(s->event.size());
+    size_t blocks = static_cast<size_t>(events + kBlock - 1) / kBlock;
+    size_t width = 1;  // 64-bit words of colours per block
+    std::vector<uint64_t> block_colours(blocks * width);
+    std::vector<uint64_t> taken(width);
+    auto take = [&](int c) {
+        if (static_cast<size_t>(c / 64) >= taken.size()) taken.resize(c / 64 + 1);
+        taken[c / 64] |= 1ull << (c % 64);
+    };
+    for (int i = n; i-- > 0;) {
+        std::fill(taken.begin(), taken.end(), 0);
+        SparseRow &r = s->rows[i];
+        if (!r.v.empty()) {
+            drop_repeats(s, r);
+            row_each(r, [&](int j) {
+                if (j >= num_sets) return;
+                if (reg_num[j] == -1) reg_num[j] = 0;  // i itself, or isolated
+                if (reg_num[j] >= 0) take(reg_num[j]);
+            });
+        }
+        for (int q = s->run_at[i]; q < s->run_at[i + 1]; q++) {
+            int t = s->runs[q].first, last = s->runs[q].last;
+            while (t <= last) {
+                if (t % kBlock == 0 && t + kBlock - 1 <= last) {
+                    const uint64_t *b = &block_colours[t / kBlock * width];
+                    if (taken.size() < width) taken.resize(width);
+                    for (size_t w = 0; w < width; w++) taken[w] |= b[w];
+                    t += kBlock;
+                    continue;
+                }
+                int v = s->event[t++];
+                if (v > i && v < num_sets) take(reg_num[v]);
+            }
+        }
+        int c = 0;
+        for (size_t w = 0; w < taken.size(); w++, c += 64)
+            if (~taken[w]) {
+                c += __builtin_ctzll(~taken[w]);
+                break;
+            }
+        reg_num[i] = c;
+        // Its events now count for the numbers below.
+        if (static_cast<size_t>(c / 64) >= width) {
+            size_t wider = std::max(2 * width, static_cast<size_t>(c / 64 + 1));
+            std::vector<uint64_t> grown(blocks * wider);
+            for (size_t b = 0; b < blocks; b++)
+                std::copy_n(&block_colours[b * width], width, &grown[b * wider]);
+            block_colours.swap(grown);
+            width = wider;
+        }
+        for (int x = s->event_at[i]; x < s->event_at[i + 1]; x++)
+            block_colours[s->events_of[x] / kBlock * width + c / 64] |=
+                1ull << (c % 64);
     }
 }
 
@@ -1168,11 +1370,14 @@ void zukRegisterAllocateProcedure(Block t, Block e) {
     int estimate = count_values(t, e);
     set_type *live = new_set(1);
     liveset_type *matrix = new_liveset((estimate + 31) / 32);
+    // The walk starts with an empty live set, so its runs start with it.
+    if (matrix->sparse) matrix->sparse->implicit = true;
     int count = 0;
     allocator_depth = 0;
     numbered.clear();
     walk_work = 0;
     zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
+    finish_runs(matrix);
     if (liveness_hook) {
         numbered.resize(count > 0 ? count : 1);
         liveness_hook(t, e, matrix, count, numbered.data());

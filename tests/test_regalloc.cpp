@@ -1305,7 +1305,9 @@ TEST(RegallocPrograms, NoInterferingValuesShareAColour) {
 }
 
 // The large-procedure form changes nothing: neighbour lists instead of
-// bits give the very same assembly, whatever the size of the bit matrix.
+// bits, with a definition's links to the values below it kept as runs of
+// the walk and coloured through per-block colour sets, give the very same
+// assembly, whatever the size of the bit matrix.
 TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
     std::vector<std::string> sources;
     std::string dir = std::string(RADUR_SOURCE_DIR) + "/tests/e2e";
