@@ -107,10 +107,15 @@ struct Move {
     long long weight;
 };
 
+// Edges between two values are kept as lists and a bit matrix; the
+// registers a value interferes with as one word of bits instead (a call
+// links every volatile register with every value live across it, and no
+// pass ever reads a register's own list).  A value's degree counts both.
 struct Graph {
     int n = 0, words = 0;
     Bits bits;
-    std::vector<std::vector<int>> adj;
+    std::vector<std::vector<int>> adj;  // value neighbours of each value
+    std::vector<unsigned> regs;         // registers linked with each value
     std::vector<int> degree;
 
     // The lists are emptied, not freed: the next procedure fills them
@@ -121,13 +126,25 @@ struct Graph {
         bits.assign(static_cast<size_t>(n) * words, 0);
         if (adj.size() < static_cast<size_t>(n)) adj.resize(n);
         for (int i = 0; i < n; i++) adj[i].clear();
+        regs.assign(n, 0);
         degree.assign(n, 0);
     }
     bool linked(int a, int b) const {
+        if (a < kRegs) return b >= kRegs && ((regs[b] >> a) & 1);
+        if (b < kRegs) return (regs[a] >> b) & 1;
         return (bits[static_cast<size_t>(a) * words + b / 64] >> (b % 64)) & 1;
     }
+    // Links value v with the registers of mask.
+    void link_regs(int v, unsigned mask) {
+        unsigned added = mask & ~regs[v];
+        regs[v] |= added;
+        degree[v] += __builtin_popcount(added);
+    }
     void link(int a, int b) {
-        if (a == b || (a < kRegs && b < kRegs) || linked(a, b)) return;
+        if (a == b || (a < kRegs && b < kRegs)) return;
+        if (a < kRegs) return link_regs(b, 1u << a);
+        if (b < kRegs) return link_regs(a, 1u << b);
+        if (linked(a, b)) return;
         bits[static_cast<size_t>(a) * words + b / 64] |= 1ull << (b % 64);
         bits[static_cast<size_t>(b) * words + a / 64] |= 1ull << (a % 64);
         adj[a].push_back(b);
@@ -144,7 +161,6 @@ void EachMember(const uint64_t *s, int words, F f) {
             f(64 * w + __builtin_ctzll(m));
 }
 
-bool Has(const uint64_t *s, int i) { return (s[i / 64] >> (i % 64)) & 1; }
 void Add(uint64_t *s, int i) { s[i / 64] |= 1ull << (i % 64); }
 void Del(uint64_t *s, int i) { s[i / 64] &= ~(1ull << (i % 64)); }
 
@@ -467,13 +483,11 @@ private:
                 int across = 0;
                 EachMember(live, words, [&](int v) { across += v >= kRegs; });
                 if (across > __builtin_popcount(kCalleeSaved)) return false;
-            }
-            if (s.clobber) {
-                for (int r = 0; r < kRegs; r++) {
-                    if (!((s.clobber >> r) & 1)) continue;
-                    if (g && Has(live, r)) return false;
-                    if (g) EachMember(live, words, [&](int v) { g->link(r, v); });
-                }
+                // An argument register the call overwrites before reading.
+                if (static_cast<unsigned>(live[0]) & s.clobber) return false;
+                EachMember(live, words, [&](int v) {
+                    if (v >= kRegs) g->link_regs(v, s.clobber);
+                });
             }
             for (int u : s.use)
                 if (u >= 0) Add(live, u);
@@ -576,24 +590,27 @@ private:
             }
             return true;
         }
-        int significant = 0;
+        // Every register next to either counts; the lists name the values.
+        int significant = __builtin_popcount(graph_.regs[a] | graph_.regs[b]);
         for (int side : {a, b})
             for (int t : graph_.adj[side]) {
                 t = Find(t);
-                if (t == a || t == b || stamp[t] == mark) continue;
+                if (t < kRegs || t == a || t == b || stamp[t] == mark) continue;
                 stamp[t] = mark;
                 int deg = graph_.degree[t];
                 if (graph_.linked(t, a) && graph_.linked(t, b)) deg--;
-                if (t < kRegs || deg >= kColours) significant++;
+                if (deg >= kColours) significant++;
             }
         return significant < kColours;
     }
 
+    // The registers a class is linked with are those its list names
+    // through Find, so a's take b's in one step.
     void Merge(int a, int b) {  // b joins a
         t_.rep[b] = a;
         for (int t : graph_.adj[b]) {
             t = Find(t);
-            if (t == a) continue;
+            if (t == a || t < kRegs) continue;
             if (graph_.linked(a, t)) {
                 graph_.degree[t]--;
             } else {
@@ -601,6 +618,7 @@ private:
                 graph_.degree[t]--;  // b itself leaves t
             }
         }
+        if (a >= kRegs) graph_.link_regs(a, graph_.regs[b]);
     }
 
     void Coalesce() {
@@ -618,9 +636,10 @@ private:
         }
     }
 
-    // The distinct classes next to each class, in the order its list first
-    // names them: made once, since simplify and select each read them, and
-    // the raw lists hold a class many times over after coalescing.
+    // The distinct value classes next to each class, in the order its list
+    // first names them: made once, since simplify and select each read
+    // them, and the raw lists hold a class many times over after
+    // coalescing.  The register classes next to it are its regs.
     void Neighbours() {
         std::vector<int> &nbr = t_.nbr, &stamp = t_.stamp;
         std::vector<size_t> &start = t_.nbr_start;
@@ -632,7 +651,7 @@ private:
             if (Class(v) != v) continue;
             for (int t : graph_.adj[v]) {
                 t = Class(t);
-                if (t == v || stamp[t] == v) continue;
+                if (t < kRegs || t == v || stamp[t] == v) continue;
                 stamp[t] = v;
                 nbr.push_back(t);
             }
@@ -674,7 +693,8 @@ private:
         int remaining = 0;
         for (int v = kRegs; v < nodes_; v++) {
             if (Class(v) != v) continue;
-            int d = static_cast<int>(start[v + 1] - start[v]);
+            int d = static_cast<int>(start[v + 1] - start[v]) +
+                    __builtin_popcount(graph_.regs[v]);
             degree[v] = d;
             remaining++;
             if (d < kColours) low.push_back(v);
@@ -703,7 +723,7 @@ private:
             order.push_back(v);
             for (size_t i = start[v]; i < start[v + 1]; i++) {
                 int t = nbr[i];
-                if (t < kRegs || removed[t]) continue;
+                if (removed[t]) continue;
                 degree[t]--;
                 if (degree[t] == kColours - 1) low.push_back(t);
             }
@@ -719,7 +739,7 @@ private:
         }
         for (size_t i = order.size(); i-- > 0;) {
             int v = order[i];
-            unsigned taken = 0;
+            unsigned taken = graph_.regs[v];
             for (size_t j = start[v]; j < start[v + 1]; j++) {
                 int c = colour[nbr[j]];
                 if (c >= 0) taken |= 1u << c;
