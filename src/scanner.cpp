@@ -1,19 +1,23 @@
 // The scanner: characters to tokens with one character of look-ahead, and
 // zukError, the one place where the compiler reports a fatal error.
 //
-// The look-ahead `ch` is always a byte value 0..255 or EOF (-1); every
-// classification below works on that value with explicit ranges, so bytes
-// of 128 and more never index a table or depend on the locale.
+// The look-ahead `ch` is always a byte value 0..255 or EOF (-1).  The
+// character classes come from one table with an entry for every one of
+// those values, so bytes of 128 and more are classified like any other
+// (as nothing) and nothing depends on the locale.
 #include "scanner.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "globals.h"
 
@@ -27,62 +31,127 @@ FILE *source;           // the source file, open for the whole run
 int ch = EOF;           // look-ahead: next byte not yet consumed, or EOF
 int line;               // line holding the look-ahead; 0 until opened
 int done_scanning;      // set once zukTeof has been returned
-long ch_offset = -1;    // file offset of the look-ahead byte (-1: none)
-long next_offset;       // file offset of the byte read next
 bool at_end;            // the end of the file has been read
 
-// Reads the next byte into the look-ahead.  Once the end is reached the
-// scanner stays there, even if the file grows or a terminal sends more.
-void nextChar() {
+// The bytes are read a large block at a time straight from the file
+// descriptor: taking the next one is a compare and a load, with no call.
+unsigned char buffer[1 << 16];
+const unsigned char *unread = buffer;  // next byte of the block to take
+const unsigned char *filled = buffer;  // end of the bytes read into it
+long buffer_offset;                    // file offset of buffer[0]
+
+// Reads the next block and takes its first byte; EOF at the end.  Once
+// the end is reached the scanner stays there, even if the file grows or a
+// terminal sends more.
+[[gnu::noinline]] void refill() {
     if (at_end) return;
-    ch = source ? getc_unlocked(source) : EOF;  // one thread: no lock per byte
-    if (ch == EOF) {
-        at_end = true;
-        ch_offset = -1;
-    } else {
-        ch_offset = next_offset;
-        next_offset++;
+    ssize_t n = -1;
+    if (source) {
+        do n = read(fileno(source), buffer, sizeof buffer);
+        while (n < 0 && errno == EINTR);
     }
+    buffer_offset += filled - buffer;
+    unread = filled = buffer;
+    if (n <= 0) {
+        at_end = true;
+        ch = EOF;
+        return;
+    }
+    filled = buffer + n;
+    ch = *unread++;
 }
 
-bool isLetter(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+// Reads the next byte into the look-ahead.
+inline void nextChar() {
+    if (unread < filled)
+        ch = *unread++;
+    else
+        refill();
 }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The file offset of the look-ahead byte; -1 at the end.
+long lookAheadOffset() {
+    return ch == EOF ? -1 : buffer_offset + (unread - buffer) - 1;
+}
+
+enum : unsigned char { kLetter = 1, kDigit = 2, kUnderscore = 4 };
+
+// Indexed by ch + 1, so that EOF has the entry 0 (no class).
+constexpr std::array<unsigned char, 257> kClasses = [] {
+    std::array<unsigned char, 257> t{};
+    for (int c = 'a'; c <= 'z'; c++) t[c + 1] = kLetter;
+    for (int c = 'A'; c <= 'Z'; c++) t[c + 1] = kLetter;
+    for (int c = '0'; c <= '9'; c++) t[c + 1] = kDigit;
+    t['_' + 1] = kUnderscore;
+    return t;
+}();
+
+inline bool is(int c, unsigned classes) { return kClasses[c + 1] & classes; }
+bool isLetter(int c) { return is(c, kLetter); }
+bool isDigit(int c) { return is(c, kDigit); }
 
 struct Keyword {
+    constexpr Keyword(const char *t, int k) : text(t), length(t ? std::char_traits<char>::length(t) : 0), token(k) {}
     const char *text;
+    size_t length;
     int token;
 };
 
-const Keyword keywords[] = {
-    {"case", zukTcase},         {"char", zukTchar},
-    {"const", zukTconst},       {"default", zukTdefault},
-    {"double", zukTdouble},     {"do", zukTdo},
-    {"else", zukTelse},         {"enum", zukTenum},
-    {"float", zukTfloat},       {"for", zukTfor},
-    {"goto", zukTgoto},         {"if", zukTif},
-    {"int", zukTint},           {"long", zukTlong},
-    {"register", zukTregister}, {"return", zukTreturn},
-    {"short", zukTshort},       {"sizeof", zukTsizeof},
-    {"struct", zukTstruct},     {"switch", zukTswitch},
-    {"unsigned", zukTunsigned}, {"void", zukTvoid},
-    {"while", zukTwhile},
-};
+// By first letter, so that an identifier is compared with at most the
+// four keywords that start like it, and only when the lengths agree.
+const Keyword kNoKeywords[] = {{nullptr, 0}};
+const Keyword kC[] = {{"case", zukTcase}, {"char", zukTchar}, {"const", zukTconst}, {nullptr, 0}};
+const Keyword kD[] = {{"default", zukTdefault}, {"double", zukTdouble}, {"do", zukTdo}, {nullptr, 0}};
+const Keyword kE[] = {{"else", zukTelse}, {"enum", zukTenum}, {nullptr, 0}};
+const Keyword kF[] = {{"float", zukTfloat}, {"for", zukTfor}, {nullptr, 0}};
+const Keyword kG[] = {{"goto", zukTgoto}, {nullptr, 0}};
+const Keyword kI[] = {{"if", zukTif}, {"int", zukTint}, {nullptr, 0}};
+const Keyword kL[] = {{"long", zukTlong}, {nullptr, 0}};
+const Keyword kR[] = {{"register", zukTregister}, {"return", zukTreturn}, {nullptr, 0}};
+const Keyword kS[] = {{"short", zukTshort}, {"sizeof", zukTsizeof}, {"struct", zukTstruct},
+                      {"switch", zukTswitch}, {nullptr, 0}};
+const Keyword kU[] = {{"unsigned", zukTunsigned}, {nullptr, 0}};
+const Keyword kV[] = {{"void", zukTvoid}, {nullptr, 0}};
+const Keyword kW[] = {{"while", zukTwhile}, {nullptr, 0}};
+
+constexpr std::array<const Keyword *, 26> kKeywordsByLetter = [] {
+    std::array<const Keyword *, 26> t{};
+    for (const Keyword *&k : t) k = kNoKeywords;
+    t['c' - 'a'] = kC;
+    t['d' - 'a'] = kD;
+    t['e' - 'a'] = kE;
+    t['f' - 'a'] = kF;
+    t['g' - 'a'] = kG;
+    t['i' - 'a'] = kI;
+    t['l' - 'a'] = kL;
+    t['r' - 'a'] = kR;
+    t['s' - 'a'] = kS;
+    t['u' - 'a'] = kU;
+    t['v' - 'a'] = kV;
+    t['w' - 'a'] = kW;
+    return t;
+}();
+
+// The keyword token of the n-character name in zukId, or zukTident.
+int keywordOrIdent(size_t n) {
+    unsigned first = static_cast<unsigned char>(zukId[0]) - 'a';
+    if (first >= 26) return zukTident;
+    for (const Keyword *k = kKeywordsByLetter[first]; k->text; k++)
+        if (k->length == n && memcmp(zukId, k->text, n) == 0) return k->token;
+    return zukTident;
+}
 
 // ident = (letter | "_") {letter | digit | "_"}.  At most 31 characters.
 int grabIdentifier() {
     size_t n = 0;
-    while (isLetter(ch) || isDigit(ch) || ch == '_') {
+    while (is(ch, kLetter | kDigit | kUnderscore)) {
         if (n < sizeof zukId - 1) zukId[n] = (char)ch;
         n++;
         nextChar();
     }
     if (n > sizeof zukId - 1) zukError("Identifier too long!");
     zukId[n] = '\0';
-    for (const Keyword &k : keywords)  // the first byte rules out most
-        if (k.text[0] == zukId[0] && strcmp(zukId, k.text) == 0) return k.token;
-    return zukTident;
+    return keywordOrIdent(n);
 }
 
 // number = "0x" {hexdigit} | "0" {octdigit} | digit {digit}.
@@ -197,7 +266,7 @@ struct Rereader {
 // under the last of them.  If the file has changed or cannot be read any
 // more, whatever is there is printed.
 void echoLine() {
-    long look = ch == EOF ? -1 : ch_offset;
+    long look = lookAheadOffset();
     long k = 0;
     bool seen = false;
     Rereader in(source ? fileno(source) : -1);
@@ -228,8 +297,8 @@ void zukScannerInit(const char *filename) {
     if (source) fclose(source);
     source = nullptr;
     ch = EOF;
-    ch_offset = -1;
-    next_offset = 0;
+    unread = filled = buffer;
+    buffer_offset = 0;
     at_end = false;
     line = 0;
     done_scanning = 0;
@@ -267,7 +336,7 @@ int zukGetToken() {
             done_scanning = 1;
             return zukTeof;
         }
-        if (isLetter(ch) || ch == '_') return grabIdentifier();
+        if (is(ch, kLetter | kUnderscore)) return grabIdentifier();
         if (isDigit(ch)) {
             grabNumber();
             return zukTnumber;
