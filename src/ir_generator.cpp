@@ -120,14 +120,17 @@ void CSGOpen() {
 Node CSGMakeConstNode(Node *, Type typ, int val) {
     Node c = FindNumbered(kNumberedConst, val);
     if (c) return c;
-    char name[32];
-    snprintf(name, sizeof name, "%i", val);
-    c = AddToList(&globscope, name);
+    // The decimal digits, as "%i" writes them, without reading a format.
+    char name[16], *p = name + sizeof name;
+    *--p = '\0';
+    unsigned magnitude = val < 0 ? 0u - static_cast<unsigned>(val) : static_cast<unsigned>(val);
+    do *--p = static_cast<char>('0' + magnitude % 10);
+    while (magnitude /= 10);
+    if (val < 0) *--p = '-';
+    c = AddNumberedConst(val, p);
     c->mode = CSGConst;
     c->type = typ;
     c->val = val;
-    c->lev = current_level;
-    FileNumbered(c, kNumberedConst, val);
     return c;
 }
 

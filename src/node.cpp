@@ -183,6 +183,8 @@ Node NewNode(const char *message, bool symbol) {
     return n;
 }
 
+void UnfileNumbered(Node n);
+
 }  // namespace
 
 namespace {
@@ -273,7 +275,10 @@ void InitObj(Node obj, int mode, Node dsc, Type type, int val) {
     if (obj->next) {
         for (Node d = obj->next; d; d = d->next) {
             Unfile(d);
-            if (d->symbol) d->symbol->chain = nullptr;
+            if (d->symbol)
+                d->symbol->chain = nullptr;
+            else
+                UnfileNumbered(d);
         }
         if (ChainOf(obj)) obj->symbol->chain->tail = obj;
     }
@@ -295,7 +300,9 @@ namespace {
 // Open addressing over (kind, level, number); a slot holds the node.
 // Only filing adds entries, and names are never filed twice under one
 // key (a maker files a node only after finding none), so no slot is ever
-// emptied: a node cut from its chain stays in its slot but is skipped.
+// emptied: a node cut from its chain keeps its slot, as a node that is
+// skipped (one with a symbol record, whose chain is then null) or as
+// kCutNode (a constant, which has no record).
 struct NumberedSlot {
     unsigned kind_lev;  // 2 * level + kind: a slot of 16 bytes
     int number;
@@ -304,6 +311,13 @@ struct NumberedSlot {
 
 std::vector<NumberedSlot> numbered;
 size_t numbered_count;
+// The chain that the filed nodes were appended to: the symbol list of the
+// program being compiled.  Filing for another list (a test parsing its
+// next program) starts the table afresh, since the nodes of the earlier
+// list can no longer be found anyway.
+SymbolChain *numbered_chain;
+NodeDesc cut_node;
+Node const kCutNode = &cut_node;
 
 // The key's 64 bits through MurmurHash3's finaliser: small numbers at
 // many levels must not cluster in the low bits the table uses.
@@ -329,11 +343,39 @@ NumberedSlot &NumberedAt(unsigned kind_lev, int number) {
 unsigned KindLev(int kind, int lev) { return 2 * static_cast<unsigned>(lev) + kind; }
 
 Node FindNumberedAt(int kind, int lev, int number) {
-    if (numbered.empty()) return nullptr;
     // A node of an earlier program (tests parse many), or one cut from the
     // symbol list, is not on the list globscope heads.
+    if (numbered.empty() || !numbered_chain || !globscope || ChainOf(globscope) != numbered_chain)
+        return nullptr;
     Node n = NumberedAt(KindLev(kind, lev), number).node;
-    return n && globscope && ChainOf(n) && ChainOf(n) == ChainOf(globscope) ? n : nullptr;
+    if (!n || n == kCutNode) return nullptr;
+    return !n->symbol || n->symbol->chain == numbered_chain ? n : nullptr;
+}
+
+// Files n, appended to `chain`, under (kind, n->lev, number).
+void FileNumberedIn(SymbolChain *chain, Node n, int kind, int number) {
+    if (!chain) return;  // never found: not on a list the routines keep
+    if (chain != numbered_chain) {
+        numbered.clear();
+        numbered_count = 0;
+        numbered_chain = chain;
+    }
+    if (2 * (numbered_count + 1) > numbered.size()) {
+        std::vector<NumberedSlot> old(numbered.empty() ? 1024 : 2 * numbered.size());
+        old.swap(numbered);
+        for (const NumberedSlot &s : old)
+            if (s.node) NumberedAt(s.kind_lev, s.number) = s;
+    }
+    NumberedSlot &s = NumberedAt(KindLev(kind, n->lev), number);
+    if (!s.node) numbered_count++;
+    s = NumberedSlot{KindLev(kind, n->lev), number, n};
+}
+
+// A constant cut from the symbol list (InitObj) is no longer found.
+void UnfileNumbered(Node n) {
+    if (n->mode != CSGConst || numbered.empty()) return;
+    NumberedSlot &s = NumberedAt(KindLev(kNumberedConst, n->lev), n->val);
+    if (s.node == n) s.node = kCutNode;
 }
 
 }  // namespace
@@ -344,16 +386,17 @@ Node FindNumbered(int kind, int number) {
     return n;
 }
 
-void FileNumbered(Node n, int kind, int number) {
-    if (2 * (numbered_count + 1) > numbered.size()) {
-        std::vector<NumberedSlot> old(numbered.empty() ? 1024 : 2 * numbered.size());
-        old.swap(numbered);
-        for (const NumberedSlot &s : old)
-            if (s.node) NumberedAt(s.kind_lev, s.number) = s;
-    }
-    NumberedSlot &s = NumberedAt(KindLev(kind, n->lev), number);
-    if (!s.node) numbered_count++;
-    s = NumberedSlot{KindLev(kind, n->lev), number, n};
+void FileNumbered(Node n, int kind, int number) { FileNumberedIn(ChainOf(n), n, kind, number); }
+
+// Nothing looks a constant up by name (no identifier is a number), and
+// nothing asks a constant for a symbol record: a third of the symbols of a
+// program are constants, each of which would otherwise cost a record, an
+// entry in the name index and two lookups in it.
+Node AddNumberedConst(int number, const char *name) {
+    Node n = Append(&globscope, nullptr, false);
+    SetNodeName(n, name);
+    FileNumberedIn(ChainOf(globscope), n, kNumberedConst, number);
+    return n;
 }
 
 void SetNodeName(Node n, const char *name) {

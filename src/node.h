@@ -91,6 +91,10 @@ enum { kNumberedConst, kNumberedJump };
 Node FindNumbered(int kind, int number);
 // Files n under (kind, n->lev, number).
 void FileNumbered(Node n, int kind, int number);
+// A new constant node named `name` at the end of the symbol list, filed
+// under (kNumberedConst, current_level, number) and nowhere else: no
+// symbol record, no entry in the name index.
+Node AddNumberedConst(int number, const char *name);
 // Gives n a copy of `name` cut to 31 characters.
 void SetNodeName(Node n, const char *name);
 // n's symbol record, made (zero-filled) when n has none yet.

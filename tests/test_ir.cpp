@@ -876,6 +876,26 @@ TEST(Instructions, SharedNodes) {
                     std::to_string(l2->lev) + std::to_string(z == z2);
          },
          "1121"},
+        {"constants are named by their decimal value",
+         [] {
+             return std::string(C(INT_MIN)->name) + " " + C(-5)->name + " " + C(0)->name + " " +
+                    C(INT_MAX)->name;
+         },
+         "-2147483648 -5 0 2147483647"},
+        {"a constant cut from the list by InitObj is made anew, one of an earlier list too",
+         [] {
+             Node kept = C(5);
+             Node v = AddToList(&globscope, "arr");
+             Node dim = C(123);  // appended behind v, as a dimension is
+             InitObj(v, CSGVar, nullptr, CSGintType, 0);
+             Node again = C(123);
+             std::string s = std::to_string(again != dim && v->next == again && C(123) == again &&
+                                            C(5) == kept);
+             Program();  // a second program: a list of its own
+             Node fresh = C(5);
+             return s + std::to_string(fresh != kept && C(5) == fresh);
+         },
+         "11"},
         {"jump nodes use the number current at the request",
          [] {
              Block b = InsertBlock(&current_block, blockWhileHead, 1);
