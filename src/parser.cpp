@@ -333,6 +333,13 @@ static void DesignatorM(Node *x, int load) {
     }
 }
 
+// Whether n is a formal parameter of proc: the parameters follow their
+// procedure on the symbol list, and whatever comes after them (a constant,
+// with no symbol record, say) is not one.
+static bool IsParameterOf(Node n, Node proc) {
+    return n && n->symbol && n->symbol->dsc == proc;
+}
+
 // arguments = [ expression { "," expression } ], for an ordinary procedure.
 // Every argument is computed first; the parameter instructions then stand
 // together right before the call, so no inner call (nor the remainder
@@ -348,7 +355,7 @@ static void ExpList(Node *x) {
         CheckNotNameOnly(arg);
         if (arg->type && arg->type->form == CSGStruct)
             zukError("array or struct used as a value");
-        if (!curr || curr->symbol->dsc != proc) zukError("Wrong number of parameters");
+        if (!IsParameterOf(curr, proc)) zukError("Wrong number of parameters");
         if (!args.empty() && arg->type != curr->type) zukError("incorrect type 2");
         CSGPrepareValue(&arg);
         args.push_back({arg, curr});
@@ -356,7 +363,7 @@ static void ExpList(Node *x) {
         if (sym != zukTcomma) break;
         sym = Get();
     }
-    if (curr && curr->symbol->dsc == proc) zukError("too few parameters");
+    if (IsParameterOf(curr, proc)) zukError("too few parameters");
     for (auto &a : args) CSGParameter(&a.first, a.second->type, a.second->mode);
 }
 
@@ -382,8 +389,7 @@ static void ProcedureCallM(Node *x) {
         CSGIOCall(x, &arg);
     } else if ((*x)->mode == CSGProc) {
         if (sym == zukTrparen) {
-            Node d = (*x)->symbol->dsc;
-            if (d && d->symbol->dsc == *x) zukError("too few parameters");
+            if (IsParameterOf((*x)->symbol->dsc, *x)) zukError("too few parameters");
         } else {
             ExpList(x);
         }

@@ -416,7 +416,9 @@ TEST(ParserMessages, ProceduresAndStatements) {
 }
 
 TEST(ParserMessages, Expressions) {
-    const char *pre = "int f(char p, int q) { return q; }\nint g(long a) { return a; }\n"
+    // h and k have a constant, not a parameter, after their parameters.
+    const char *pre = "int f(char p, int q) { return q; }\nint g(long a) { return a; } "
+                      "int h(long a) { return a + 7; } int k() { return 9; }\n"
                       "struct s { int x; int y; } v; int arr[3];\nint main() { int i; int y;\n";
     const ErrorCase cases[] = {
         {"y = (1 + 2;", "')' expected", 5},
@@ -444,6 +446,8 @@ TEST(ParserMessages, Expressions) {
         {"ReadLong(zz);", "unknown identifier 3", 5},
         {"y = g(1, 2);", "Wrong number of parameters", 5},
         {"y = g();", "too few parameters", 5},
+        {"y = k(); y = h(1, 2);", "Wrong number of parameters", 5},
+        {"y = h(1); y = k(1);", "Wrong number of parameters", 5},
         {"y = f(5, 6);", "incorrect type 2", 5},
         {"WriteLine(1);", "')' expected", 5},
         {"y = 1 / 0;", "division by zero", 5},
