@@ -18,7 +18,7 @@
 //
 // Requires: SSA form, CSE done (one shift for equal operands), no use
 // fields yet (`used` and `mark` serve as scratch).  Keeps: SSA form, the
-// blocks.  Changes: opcodes and operands
+// blocks, the users index.  Changes: opcodes and operands
 // of the rewritten instructions and of the tests of a remainder; deletes
 // the dead shifts.
 #include "bit_tests.h"
@@ -180,6 +180,6 @@ class Masker {
 
 void zukMaskLowBits() {
     zukPrint(zukProgress, "OPTIMIZING: Testing low bits with masks...\n");
+    // Operands changed by hand only to constants: the users index holds.
     Masker().Run();
-    zukForgetUses();  // operands changed by hand
 }

@@ -30,7 +30,8 @@
 // Requires: the induction variables done, SSA form, the parser's loop
 // shapes, the block ends.  Adds the count instruction as the preheader's
 // last and a branch from it to the exit (the preheader's branch
-// successor); turns the head's test into bdnz.  The counter's phi and
+// successor), so the loop forest is dropped; turns the head's test into
+// bdnz.  The counter's phi and
 // step stay: the register allocator drops what nothing needs.  The back
 // end must write the test of such a loop below its body (it does at -O3
 // for a head that branches out of the loop past its body).
@@ -176,7 +177,7 @@ void MakeCounted(const Candidate &c) {
 
 void zukMakeCountedLoops() {
     zukPrint(zukProgress, "OPTIMIZING: Counting loops down in the count register...\n");
-    LoopForest f = zukFindLoops();
+    const LoopForest &f = zukLoopForest();
     std::vector<Candidate> cands;
     for (const Loop &l : f.loops) {
         Candidate c;
@@ -212,5 +213,5 @@ void zukMakeCountedLoops() {
         MakeCounted(c);
         counted.insert(l.first);
     }
-    zukForgetUses();  // operands changed by hand
+    zukForgetLoops();  // the preheaders of counted loops branch to the exit now
 }

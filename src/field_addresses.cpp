@@ -17,8 +17,8 @@
 // fields were merged too).
 //
 // Requires: SSA form, CSE done, no use fields yet (`used` and `mark` serve
-// as scratch).  Keeps: SSA form, the blocks.  Adds one addition per moved
-// access; deletes an address left without users.
+// as scratch).  Keeps: SSA form, the blocks, the users index.  Adds one
+// addition per moved access; deletes an address left without users.
 #include "field_addresses.h"
 
 #include <vector>
@@ -97,6 +97,7 @@ class Remaker {
         copy->src_line = user->src_line;
         if (user->op == zukLoad) user->x = copy;
         else user->y = copy;
+        zukNoteUses(user);  // the users index stays up to date
         if (--a->used == 0) a->deleted = 1;  // every use has a copy
     }
 };
@@ -106,5 +107,4 @@ class Remaker {
 void zukRemakeFieldAddresses() {
     zukPrint(zukProgress, "OPTIMIZING: Making field addresses at their accesses...\n");
     Remaker().Run();
-    zukForgetUses();  // operands changed by hand
 }

@@ -15,7 +15,7 @@
 // form, the parser's loop shapes.  Adds phis (two cells: the entry value,
 // then the back edge's, as the parser makes them), versions of the
 // counter's variable, moves and arithmetic; deletes instructions nothing
-// uses any longer.
+// uses any longer.  Keeps the users index and the loop forest.
 //
 // Exactness: the new value is counter * scale + terms, all of it modulo
 // 2^32; a product, a left shift and additions are all exact in that ring,
@@ -34,6 +34,7 @@
 
 #include "arena.h"
 #include "ir_generator.h"
+#include "live_uses.h"
 #include "loops.h"
 #include "scanner.h"
 
@@ -139,56 +140,45 @@ struct Shared {
     int constant;
 };
 
-// Sets `used` of every instruction to its number of uses by live
-// instructions and phi cells.  One walk: a count starts at 0 when the walk
-// first meets its node, as an instruction or as an operand (stamped in
-// `mark`), instead of a walk of its own that clears every count first.
-void CountUses() {
-    unsigned stamp = NewNodeMark();
-    auto start = [stamp](Node n) {
-        if (n->mark == stamp) return;
-        n->mark = stamp;
-        n->used = 0;
-    };
-    for (Block b = root_block; b; b = b->link)
-        for (Node i = b->first; i; i = i->next) {
-            start(i);
-            if (i->deleted) continue;
-            auto count = [&](Node o) {
-                if (!o || o->mode != CSGInstr) return;
-                start(o);
-                o->used++;
-            };
-            if (i->op == zukPhi) {
-                for (Node c = i->y; c; c = c->next) count(c->x);
-            } else {
-                count(i->x);
-                count(i->y);
-            }
-        }
-}
-
-// The use counts, made when a loop first has a candidate: most loops have
-// none, and the count walks the whole program.
-struct LazyUses {
-    bool made = false;
+// The use counts the pass judges by: those of the program as the pass
+// found it.  A count is read from the users index when first asked for,
+// or just before the pass changes or deletes an operand of the node's
+// users (Freeze), so that what the pass changes later does not move it.
+// What the pass makes counts 0 (Made) and is nobody's user here.  Only
+// the candidates' counts are asked for, so no walk counts the whole
+// program.
+class UseCounts {
+  public:
     int operator[](Node n) {
-        if (!made) {
-            CountUses();
-            made = true;
-        }
+        Freeze(n);
         return n->used;
     }
+    void Freeze(Node n) {
+        if (!n || n->mode != CSGInstr || n->mark == frozen_ || n->mark == made_) return;
+        n->used = zukCountUses(n, made_);
+        n->mark = frozen_;
+    }
+    // Before i's operands change or i is deleted.
+    void FreezeOperands(Node i) {
+        Freeze(i->x);
+        Freeze(i->y);
+    }
+    Node Made(Node n) {
+        n->mark = made_;
+        n->used = 0;
+        return n;
+    }
+
+  private:
+    unsigned frozen_ = NewNodeMark(), made_ = NewNodeMark();
 };
 
 class Reducer {
   public:
-    Reducer(const LoopForest &f, const Loop &l,
-            const std::unordered_map<Block, const Loop *> &innermost,
-            LazyUses &uses, std::unordered_map<Node, Node> &replaced,
-            std::vector<Node> &orphans)
-        : f_(f), l_(l), innermost_(innermost), uses_(uses), replaced_(replaced),
-          orphans_(orphans) {}
+    Reducer(const LoopForest &f, const Loop &l, UseCounts &uses,
+            std::unordered_map<Node, Node> &replaced, std::vector<Node> &orphans)
+        : f_(f), l_(l), index_(static_cast<int>(&l - f.loops.data())), uses_(uses),
+          replaced_(replaced), orphans_(orphans) {}
 
     void Run() {
         FindCounters();
@@ -196,6 +186,12 @@ class Reducer {
         std::vector<Node> order;
         std::unordered_map<Node, int> absorbed;
         for (Block b = l_.head; b; b = b->link) {
+            // The blocks of loops inside this one are theirs.
+            const Loop *inner = b == l_.head ? nullptr : f_.HeadedBy(b);
+            if (inner) {
+                b = inner->latch;
+                continue;
+            }
             if (Innermost(b))
                 for (Node i = b->first; i; i = i->next) {
                     if (i->deleted) continue;
@@ -253,10 +249,7 @@ class Reducer {
     }
 
   private:
-    bool Innermost(Block b) const {
-        auto it = innermost_.find(b);
-        return it != innermost_.end() && it->second == &l_;
-    }
+    bool Innermost(Block b) const { return f_.Innermost(b) == index_; }
 
     bool Invariant(Node o) const { return zukLoopInvariant(f_, l_, o); }
 
@@ -353,6 +346,7 @@ class Reducer {
     // of the constants.
     void Share(Node i, const Shared &with, int constant) {
         int diff = Wrap((long long)constant - with.constant);
+        uses_.FreezeOperands(i);
         if (diff == 0) {
             i->deleted = 1;
             replaced_[i] = with.value;
@@ -368,7 +362,7 @@ class Reducer {
     }
 
     Node Pre(int op, Node x, Node y) {
-        return add_instruction(l_.preheader, BeforeLastBranch, op, x, y, 1);
+        return uses_.Made(add_instruction(l_.preheader, BeforeLastBranch, op, x, y, 1));
     }
 
     // A new version of the counter's variable.
@@ -429,7 +423,9 @@ class Reducer {
                              CSGMakeConstNode(&globscope, CSGlongType, form.constant));
         }
         for (auto &[t, k] : form.terms) {
-            Node term = zukBeforeLoop(f_, l_, t, copies_);
+            made_.clear();
+            Node term = zukBeforeLoop(f_, l_, t, copies_, &made_);
+            for (Node m : made_) uses_.Made(m);
             if (k == -1) {
                 acc = Pre(zukSub, acc, term);
                 continue;
@@ -470,12 +466,13 @@ class Reducer {
         cell0->x = entry;
         cell0->next = cell1;
         cell1->x = back;
-        Node phi = add_instruction(l_.head, Before, zukPhi, phi_version, cell0, 1);
+        Node phi = uses_.Made(add_instruction(l_.head, Before, zukPhi, phi_version, cell0, 1));
         phi->xtype = phi->ytype = CSGPhi;
         phi_version->current = phi;
 
         if (at_access) {
             // i itself becomes the step; the latch hands it back.
+            uses_.FreezeOperands(i);
             for (Node o : {i->x, i->y})
                 if (o && o->mode == CSGInstr) orphans_.push_back(o);
             i->op = zukAdd;
@@ -483,13 +480,15 @@ class Reducer {
             i->y = step;
             i->xtype = phi_version->mode;
             i->ytype = CSGConst;
-            back->current = InsertInstruction(l_.latch, BeforeLastBranch, zukMove, i, back);
+            back->current = uses_.Made(
+                InsertInstruction(l_.latch, BeforeLastBranch, zukMove, i, back));
             return Shared{phi_version, -step->val};
         }
-        Node add = zukInstructionAfter(c.move, zukAdd, phi_version, step);
-        Node m1 = zukInstructionAfter(add, zukMove, add, back);
+        Node add = uses_.Made(zukInstructionAfter(c.move, zukAdd, phi_version, step));
+        Node m1 = uses_.Made(zukInstructionAfter(add, zukMove, add, back));
         back->current = m1;
 
+        uses_.FreezeOperands(i);
         i->deleted = 1;
         replaced_[i] = phi_version;
         return Shared{phi_version, 0};
@@ -497,25 +496,33 @@ class Reducer {
 
     const LoopForest &f_;
     const Loop &l_;
-    const std::unordered_map<Block, const Loop *> &innermost_;
-    LazyUses &uses_;
+    int index_;  // l_'s in f_.loops
+    UseCounts &uses_;
     std::unordered_map<Node, Node> &replaced_;
     std::vector<Node> &orphans_;  // operands shared values no longer use
     std::vector<Counter> counters_;
     std::unordered_map<Node, const Counter *> by_version_;
     std::unordered_map<Node, Form> forms_;
     std::unordered_map<Node, Node> copies_;
+    std::vector<Node> made_;  // copies zukBeforeLoop made
 };
 
 bool Pure(int op) { return (op >= zukNeg && op <= zukXor) || op == zukLoad; }
 
 // Deletes the arithmetic and loads that the replaced instructions and the
 // shared ones (their former operands: orphans) alone used, and what those
-// alone used.
+// alone used.  The counts come from the users index, each taken before
+// the first deletion of one of its users.
 void DeleteUnused(const std::unordered_map<Node, Node> &replaced,
                   std::vector<Node> work) {
-    if (replaced.empty() && work.empty()) return;  // the count walks the whole program
-    CountUses();
+    unsigned counted = NewNodeMark();
+    auto uses = [counted](Node n) -> int & {
+        if (n->mark != counted) {
+            n->mark = counted;
+            n->used = zukCountUses(n);
+        }
+        return n->used;
+    };
     for (auto &r : replaced) {
         for (Node o : {r.first->x, r.first->y})
             if (o && o->mode == CSGInstr) work.push_back(o);
@@ -523,10 +530,12 @@ void DeleteUnused(const std::unordered_map<Node, Node> &replaced,
     while (!work.empty()) {
         Node n = work.back();
         work.pop_back();
-        if (n->deleted || !Pure(n->op) || n->used != 0) continue;
+        if (n->deleted || !Pure(n->op) || uses(n) != 0) continue;
+        for (Node o : {n->x, n->y})
+            if (o && o->mode == CSGInstr) uses(o);
         n->deleted = 1;
         for (Node o : {n->x, n->y})
-            if (o && o->mode == CSGInstr && --o->used == 0) work.push_back(o);
+            if (o && o->mode == CSGInstr && --uses(o) == 0) work.push_back(o);
     }
 }
 
@@ -534,18 +543,14 @@ void DeleteUnused(const std::unordered_map<Node, Node> &replaced,
 
 void zukReduceInductionVariables() {
     zukPrint(zukProgress, "OPTIMIZING: Stepping induction variables...\n");
-    LoopForest f = zukFindLoops();
-    std::unordered_map<Block, const Loop *> innermost;
-    for (const Loop &l : f.loops) {
-        Block b = l.head;
-        for (int p = l.first; b && p <= l.last; p++, b = b->link)
-            innermost.emplace(b, &l);  // inner loops came first
-    }
-    LazyUses uses;
+    const LoopForest &f = zukLoopForest();
+    UseCounts uses;
     std::unordered_map<Node, Node> replaced;
     std::vector<Node> orphans;
     for (const Loop &l : f.loops)
-        if (l.preheader) Reducer(f, l, innermost, uses, replaced, orphans).Run();
-    zukRedirectOperands(replaced);
+        if (l.preheader) Reducer(f, l, uses, replaced, orphans).Run();
+    // The users of the replaced values take the variables, found through
+    // the users index.  The slots keep their type bytes.
+    for (auto &r : replaced) zukRedirectUses(r.first, r.second, 0);
     DeleteUnused(replaced, std::move(orphans));
 }

@@ -32,7 +32,8 @@
 // Keeps: SSA form; successors, rdom and the dominator children of every
 // block, and the parser's shapes of loops and ifs (a diamond inside a loop
 // stays inside the loop's layout range); the jumps of the block ends.
-// Breaks: the users index (rebuilt on the next replacement).
+// Keeps the users index up to date: every copy is noted as it is made,
+// and a call's result replaces it through zukReplaceNode.
 #include "inline.h"
 
 #include <string>
@@ -486,7 +487,6 @@ void zukInlineSmallLeaves(Block root) {
     std::unordered_set<Block> conditions = ConditionBlocks(root);
     // Calls name the callee through a jump node of the same name.
     std::unordered_map<std::string, Leaf> leaves;
-    zukForgetUses();
     for (Block entry = root; entry;) {
         Block end = entry->link;
         while (end && end->kind != blockProc) end = end->link;

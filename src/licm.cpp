@@ -4,7 +4,8 @@
 //
 // Requires: the block chain as the parser built it (loop heads, rdom,
 // fail/branch), SSA form, no fake stores.  Keeps SSA form and every
-// block's successors; moves instructions between blocks, changes nothing
+// block's successors, the users index (operands it changes are noted) and
+// the loop forest; moves instructions between blocks, changes nothing
 // else.  Runs before the use fields are computed.
 //
 // What moves: arithmetic, and the loads that cannot see a store of the
@@ -16,6 +17,7 @@
 // the loop can write that variable.
 #include "licm.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +25,7 @@
 
 #include "cse.h"
 #include "ir_generator.h"
+#include "live_uses.h"
 #include "loops.h"
 #include "scanner.h"
 
@@ -86,8 +89,13 @@ class Mover {
             while (i) {
                 Node next = i->next;
                 if (Movable(i)) {
-                    i->x = zukBeforeLoop(f_, l_, i->x, copies_);
-                    i->y = zukBeforeLoop(f_, l_, i->y, copies_);
+                    Node x = zukBeforeLoop(f_, l_, i->x, copies_);
+                    Node y = zukBeforeLoop(f_, l_, i->y, copies_);
+                    if (x != i->x || y != i->y) {
+                        i->x = x;
+                        i->y = y;
+                        zukNoteUses(i);  // the users index stays up to date
+                    }
                     zukAppendToPreheader(l_.preheader, i);
                     moved_.push_back(i);
                 } else if (!i->deleted && !writes_.recursive) {
@@ -127,7 +135,10 @@ class Mover {
                    i->y->val != 0 && i->y->val != -1 && !PowerOfTwoMagnitude(i->y->val)) {
             // divw takes its divisor only in a register
             i->y = Constant(i->y);
+        } else {
+            return;
         }
+        zukNoteUses(i);
     }
 
     Node Constant(Node c) {
@@ -192,57 +203,54 @@ class Mover {
 
 // Instructions that moved out of different places can meet in one
 // preheader as equals (the row offset of an inner loop and of the store
-// after it): the later one is deleted and its users take the first.  One
-// walk in layout order, which puts every definition before its uses.  The
-// walk covers the whole program, so the moved instructions carry a stamp
-// and no set or map is asked while nothing was merged.
-void MergeMoved(const std::unordered_set<Node> &moved) {
+// after it): the later one is deleted and its users take the first.  Only
+// the blocks that received moved instructions are read, in layout order,
+// which puts every definition before its uses; the users of a merged
+// instruction are found through the users index.
+void MergeMoved(const std::vector<Node> &moved) {
     if (moved.empty()) return;
     unsigned stamp = NewNodeMark();
-    for (Node n : moved) n->mark = stamp;
-    std::unordered_map<Node, Node> merged;
-    auto map = [&](Node &slot) {
-        if (!slot || merged.empty()) return;
-        auto it = merged.find(slot);
-        if (it != merged.end()) slot = it->second;
-    };
-    for (Block b = root_block; b; b = b->link) {
-        std::vector<Node> here;  // moved instructions kept in this block
+    std::vector<Block> blocks;
+    for (Node n : moved) {
+        n->mark = stamp;
+        blocks.push_back(n->block);
+    }
+    // The forest gave every block its layout position.
+    std::sort(blocks.begin(), blocks.end(),
+              [](Block a, Block b) { return a->loop_pos < b->loop_pos; });
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    std::vector<Node> here;  // moved instructions kept in the block
+    for (Block b : blocks) {
+        here.clear();
         for (Node i = b->first; i; i = i->next) {
-            if (i->op == zukPhi)
-                for (Node c = i->y; c; c = c->next) map(c->x);
-            else {
-                map(i->x);
-                map(i->y);
-            }
             if (i->deleted || i->mark != stamp) continue;
             Node same = nullptr;
             for (Node h : here)
                 if (zukInstructionsAreEqual(h, i)) same = h;
             if (same) {
                 i->deleted = 1;
-                merged[i] = same;
+                zukRedirectUses(i, same, kDeletedToo);
             } else {
                 here.push_back(i);
             }
         }
     }
-    zukForgetUses();  // operands changed by hand
 }
 
 }  // namespace
 
 void zukMoveLoopInvariants() {
     zukPrint(zukProgress, "OPTIMIZING: Moving loop-invariant code out of loops...\n");
-    LoopForest f = zukFindLoops();
+    zukForgetLoops();  // blocks may have changed since a forest was kept
+    const LoopForest &f = zukLoopForest();
     Node zero = CSGMakeConstNode(&globscope, CSGlongType, 0);
-    std::unordered_set<Node> moved;
+    std::vector<Node> moved;
     for (const Loop &l : f.loops) {
         if (!l.preheader) continue;
         Mover m(f, l);
         m.zero_ = zero;
         m.Run();
-        moved.insert(m.moved_.begin(), m.moved_.end());
+        moved.insert(moved.end(), m.moved_.begin(), m.moved_.end());
     }
     MergeMoved(moved);
 }

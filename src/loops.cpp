@@ -3,7 +3,10 @@
 // that loop.
 #include "loops.h"
 
+#include <cstddef>
+
 #include "ir_generator.h"
+#include "scanner.h"
 
 LoopForest zukFindLoops() {
     static unsigned last_stamp;
@@ -28,7 +31,52 @@ LoopForest zukFindLoops() {
             f.loops.push_back(Loop{head, b, pre, entry, head->loop_pos, b->loop_pos});
         }
     }
+    // Inner loops come first, so the first loop to claim a position is the
+    // innermost one holding it.
+    f.innermost.assign(n, -1);
+    for (std::size_t k = 0; k < f.loops.size(); k++)
+        for (int p = f.loops[k].first; p <= f.loops[k].last; p++)
+            if (f.innermost[p] < 0) f.innermost[p] = static_cast<int>(k);
     return f;
+}
+
+namespace {
+
+LoopForest kept;
+bool have_kept = false;
+
+#ifdef RADUR_CHECK_IR
+bool SameLoops(const LoopForest &a, const LoopForest &b) {
+    if (a.loops.size() != b.loops.size()) return false;
+    for (std::size_t k = 0; k < a.loops.size(); k++) {
+        const Loop &x = a.loops[k], &y = b.loops[k];
+        if (x.head != y.head || x.latch != y.latch || x.preheader != y.preheader ||
+            x.entry != y.entry || x.first != y.first || x.last != y.last)
+            return false;
+    }
+    return a.innermost == b.innermost;
+}
+#endif
+
+}  // namespace
+
+const LoopForest &zukLoopForest() {
+    if (!have_kept) {
+        kept = zukFindLoops();
+        have_kept = true;
+    }
+#ifdef RADUR_CHECK_IR
+    // A fresh forest restamps the blocks: the kept one takes its stamp.
+    LoopForest fresh = zukFindLoops();
+    if (!SameLoops(kept, fresh)) zukError("loop forest kept past a change of the blocks");
+    kept.stamp = fresh.stamp;
+#endif
+    return kept;
+}
+
+void zukForgetLoops() {
+    have_kept = false;
+    kept = LoopForest();
 }
 
 void zukAppendToPreheader(Block pre, Node instr) {
@@ -83,17 +131,18 @@ bool zukLoopInvariant(const LoopForest &f, const Loop &l, Node o) {
 }
 
 Node zukBeforeLoop(const LoopForest &f, const Loop &l, Node o,
-                   std::unordered_map<Node, Node> &copies) {
+                   std::unordered_map<Node, Node> &copies, std::vector<Node> *made_list) {
     if (!zukIsBaseAddress(o) || !f.Contains(l, o->block)) return o;
     auto found = copies.find(o);
     if (found == copies.end()) {
-        Node x = o->x->mode == CSGInstr ? zukBeforeLoop(f, l, o->x, copies) : o->x;
-        Node y = o->y->mode == CSGInstr ? zukBeforeLoop(f, l, o->y, copies) : o->y;
+        Node x = o->x->mode == CSGInstr ? zukBeforeLoop(f, l, o->x, copies, made_list) : o->x;
+        Node y = o->y->mode == CSGInstr ? zukBeforeLoop(f, l, o->y, copies, made_list) : o->y;
         Node made = add_instruction(l.preheader, BeforeLastBranch, o->op, x, y, 1);
         made->type = o->type;
         made->lev = o->lev;
         made->xtype = o->xtype;
         made->ytype = o->ytype;
+        if (made_list) made_list->push_back(made);
         copies[o] = made;
         return made;
     }
@@ -114,14 +163,4 @@ Node zukInstructionAfter(Node where, int op, Node x, Node y) {
         where->next = n;
     }
     return n;
-}
-
-void zukRedirectOperands(const std::unordered_map<Node, Node> &map) {
-    if (map.empty()) return;
-    zukForEachOperand([&](Node &slot) {
-        if (!slot) return;
-        auto it = map.find(slot);
-        if (it != map.end()) slot = it->second;
-    });
-    zukForgetUses();  // operands changed by hand
 }

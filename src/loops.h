@@ -26,15 +26,34 @@ struct Loop {
 // last answers Contains.
 struct LoopForest {
     std::vector<Loop> loops;  // inner loops before the loops holding them
+    // By layout position: the index in loops of the innermost loop that
+    // holds the block, -1 for none.
+    std::vector<int> innermost;
     unsigned stamp = 0;
 
     bool Contains(const Loop &l, Block b) const {
         return b && b->loop_stamp == stamp && b->loop_pos >= l.first &&
                b->loop_pos <= l.last;
     }
+    int Innermost(Block b) const {
+        return b && b->loop_stamp == stamp ? innermost[b->loop_pos] : -1;
+    }
+    // The loop headed by b, when b is a loop's head; else null.
+    const Loop *HeadedBy(Block b) const {
+        int k = Innermost(b);
+        return k >= 0 && loops[k].head == b ? &loops[k] : nullptr;
+    }
 };
 
 LoopForest zukFindLoops();
+
+// The forest the loop passes share: found on the first call and kept
+// while the passes that follow change no block's successors and add or
+// remove no block (they move, add and delete instructions only); a pass
+// that changes them calls zukForgetLoops, and the next call finds the
+// loops again.  The test build checks the kept forest against a fresh one.
+const LoopForest &zukLoopForest();
+void zukForgetLoops();
 
 // Moves instr from its block to the end of pre, ahead of a final branch.
 void zukAppendToPreheader(Block pre, Node instr);
@@ -53,31 +72,10 @@ bool zukIsBaseAddress(Node o);
 
 // o as a value defined before l: o itself, or for a base address inside
 // the loop its copy at the end of the preheader (one per address, kept in
-// copies).
+// copies).  Each copy made is appended to *made when given.
 Node zukBeforeLoop(const LoopForest &f, const Loop &l, Node o,
-                   std::unordered_map<Node, Node> &copies);
+                   std::unordered_map<Node, Node> &copies,
+                   std::vector<Node> *made = nullptr);
 
 // Makes instruction op x, y right after `where`, in its block.
 Node zukInstructionAfter(Node where, int op, Node x, Node y);
-
-// Calls visit on every operand slot of every live instruction (x and y)
-// and phi (its cells' values), in layout order.  A template, not a
-// std::function: it runs for every operand of the program, and the visit
-// is then inlined instead of an indirect call each.
-template <class Visit>
-void zukForEachOperand(Visit visit) {
-    for (Block b = root_block; b; b = b->link)
-        for (Node i = b->first; i; i = i->next) {
-            if (i->deleted) continue;
-            if (i->op == zukPhi) {
-                for (Node c = i->y; c; c = c->next) visit(c->x);
-            } else {
-                visit(i->x);
-                visit(i->y);
-            }
-        }
-}
-
-// Replaces, in every live instruction and phi cell, each operand found in
-// `map` by its value there, and tells the replacement index so.
-void zukRedirectOperands(const std::unordered_map<Node, Node> &map);

@@ -514,6 +514,12 @@ void zukNoteUses(Node instr) {
     if (users_built) NoteOperands(instr);
 }
 
+void zukListUsers(Node n, std::vector<Node> &out) {
+    if (!users_built) BuildUsers();
+    for (unsigned cell = n->users_head; cell; cell = cells[cell - 1].next)
+        out.push_back(cells[cell - 1].user);
+}
+
 void zukForgetUses() {
     DropUsers();
     users_built = false;

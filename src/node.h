@@ -2,6 +2,8 @@
 // instructions and phi functions, and the symbol-list routines.
 #pragma once
 
+#include <vector>
+
 #include "type.h"
 
 struct BlockDesc;
@@ -116,6 +118,13 @@ void zukReplaceNode(Node replacement, Node replaced);
 // instruction to it; zukForgetUses drops it, so that the next replacement
 // rebuilds it from the program (after operands were changed by hand).
 void zukNoteUses(Node instr);
+// Appends to `out` the instructions the index lists as users of the
+// instruction n, building the index when there is none: for a pass that
+// keeps the index up to date (zukNoteUses after changing an operand by
+// hand) instead of walking the program for the users of a few nodes.
+// Stale entries (the operand changed since, the user deleted or unlinked)
+// and repeats are included; the caller checks each against its operands.
+void zukListUsers(Node n, std::vector<Node> &out);
 // A number no node carries in `mark` yet.
 unsigned NewNodeMark();
 void zukForgetUses();

@@ -13,7 +13,7 @@
 //
 // Requires: SSA form, the field addresses made at their accesses (their
 // copies are equal by operands, not by node).  Keeps: SSA form, the
-// blocks.  Deletes the replaced loads.
+// blocks, the users index.  Deletes the replaced loads.
 #include "stored_values.h"
 
 #include <cstddef>
@@ -37,9 +37,8 @@ struct Place {
 };
 
 // The loads replaced so far, each by the value it takes.  Their users are
-// redirected in one walk at the end: zukReplaceNode would first build its
-// index of users for the whole program, for a handful of loads.  Until
-// then every operand the pass reads goes through Now, which sees what the
+// redirected at the end, through the users index; until then every
+// operand the pass reads goes through Now, which sees what the
 // redirection will have made of it.
 class Forwarder {
   public:
@@ -55,30 +54,15 @@ class Forwarder {
         taken_[load] = value;
     }
 
-    // Every live operand that is a replaced load takes its value.
+    // Every live operand that is a replaced load takes its value (no value
+    // is itself a replaced load: Now saw to that).
     void Redirect() const {
-        if (taken_.empty()) return;
-        for (Block b = root_block; b; b = b->link)
-            for (Node i = b->first; i; i = i->next) {
-                if (i->deleted) continue;
-                if (i->op == zukPhi) {
-                    for (Node c = i->y; c; c = c->next) Take(c->x, c->xtype);
-                } else {
-                    Take(i->x, i->xtype);
-                    Take(i->y, i->ytype);
-                }
-            }
+        for (const auto &[load, value] : taken_) zukReplaceNode(value, load);
     }
 
   private:
     unsigned stamp_;
     std::unordered_map<Node, Node> taken_;
-
-    void Take(Node &slot, signed char &type) const {
-        if (!slot || slot->mark != stamp_) return;
-        slot = taken_.find(slot)->second;
-        type = slot->mode;
-    }
 };
 
 // An address as P + K (P itself for an address of any other form).
@@ -141,5 +125,4 @@ void zukForwardStoredValues() {
     Forwarder f;
     for (Block b = root_block; b; b = b->link) ForwardInBlock(b, stored, f);
     f.Redirect();
-    zukForgetUses();  // operands changed by hand
 }
