@@ -92,6 +92,14 @@ inline void or_word(set_type *s, int w, unsigned bits) {
     s->set[w] = static_cast<int>(word_of(s, w) | bits);
 }
 
+// The bits set in x.  Without a population-count instruction in the
+// target options, __builtin_popcount is a library call per word.
+inline int count_bits(unsigned x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
 // Words of a set's `held` summary: one bit for each word of the set, then
 // one for each of those words.
 inline int held_words(int words) { return (words + 31) / 32; }
@@ -108,6 +116,9 @@ inline void hold_word(set_type *s, int w) {
 
 // Sets bits in word w of a live set, noting the word as held.
 inline void add_bits(set_type *s, int w, unsigned bits) {
+    unsigned old = word_of(s, w);
+    s->members += count_bits(bits & ~old);
+    s->words_used += old == 0 && bits != 0;
     or_word(s, w, bits);
     hold_word(s, w);
 }
@@ -122,17 +133,21 @@ set_type *make_set(int words, const char *msg) {
     return s;
 }
 
-// Calls f(w), in increasing order, for every word w of s that the summary
-// says may hold members; f returns whether the word is still not zero, and
-// the summary forgets the words that are.
+// Calls f(w), in increasing order, for every word w (from word `from` on)
+// of s that the summary says may hold members; f returns whether the word
+// is still not zero, and the summary forgets the words that are.
 template <class F>
-void each_held_word(set_type *s, F f) {
+void each_held_word(set_type *s, F f, int from = 0) {
     int hw = held_words(s->length32);
     unsigned *top = s->held + hw;
-    for (int t = 0; t < (hw + 31) / 32; t++)
-        for (unsigned ts = top[t]; ts; ts &= ts - 1) {
+    for (int t = from / 1024; t < (hw + 31) / 32; t++)
+        for (unsigned ts = t == from / 1024 ? top[t] & ~0u << (from / 32 % 32)
+                                            : top[t];
+             ts; ts &= ts - 1) {
             int sw = 32 * t + __builtin_ctz(ts);
-            for (unsigned ws = s->held[sw]; ws; ws &= ws - 1) {
+            for (unsigned ws = sw == from / 32 ? s->held[sw] & ~0u << (from % 32)
+                                               : s->held[sw];
+                 ws; ws &= ws - 1) {
                 int w = 32 * sw + __builtin_ctz(ws);
                 if (!f(w)) s->held[sw] &= ~(1u << (w % 32));
             }
@@ -401,6 +416,8 @@ void grow_set(set_type **set, int new_size) {
     if (old->length32 >= new_size) return;
     set_type *s = make_set(new_size, "Error: Out of memory expanding set!");
     memcpy(s->set, old->set, sizeof(int) * old->length32);
+    s->members = old->members;
+    s->words_used = old->words_used;
     // The second level moves with the first one's length: rebuilt.
     for (int sw = 0; sw < held_words(old->length32); sw++)
         for (unsigned ws = old->held[sw]; ws; ws &= ws - 1)
@@ -495,6 +512,8 @@ set_type *copy_set(set_type *set) {
     if (!s->set || !s->held) zukError("Calloc2 in copy_set");
     memcpy(s->set, set->set, sizeof(int) * s->length32);
     memcpy(s->held, set->held, sizeof(unsigned) * summary_words(s->length32));
+    s->members = set->members;
+    s->words_used = set->words_used;
     return s;
 }
 
@@ -560,16 +579,26 @@ int equalize_lengths(set_type **set1, set_type **set2) {
     return len;
 }
 
-set_type *union_set(set_type *set1, set_type *set2) {
-    if (set1->length32 != set2->length32) {
-        printf("%i %i\n", set1->length32, set2->length32);
+// A union takes sets of one length.
+static void check_lengths(set_type *a, set_type *b) {
+    if (a->length32 != b->length32) {
+        printf("%i %i\n", a->length32, b->length32);
         zukError("UNION PACIFIC!\n");
     }
+}
+
+set_type *union_set(set_type *set1, set_type *set2) {
+    check_lengths(set1, set2);
     set_type *s = make_set(set1->length32 ? set1->length32 : 1,
                            "Calloc in union_set");
     s->length32 = set1->length32;
-    for (int w = 0; w < set1->length32; w++)
+    for (int w = 0; w < set1->length32; w++) {
         s->set[w] = set1->set[w] | set2->set[w];
+        if (s->set[w]) {
+            s->members += count_bits(word_of(s, w));
+            s->words_used++;
+        }
+    }
     for (int w = 0; w < summary_words(set1->length32); w++)
         s->held[w] = set1->held[w] | set2->held[w];
     return s;
@@ -587,6 +616,11 @@ int set_member(set_type *set, int n, int test) {
 
 void set_remove(set_type *set, int n) {
     if (n / 32 >= set->length32) zukError("Error rms!");
+    unsigned bit = 1u << (n % 32);
+    if (word_of(set, n / 32) & bit) {
+        set->members--;
+        set->words_used -= word_of(set, n / 32) == bit;
+    }
     set->set[n / 32] =
         static_cast<int>(word_of(set, n / 32) & ~(1u << (n % 32)));
 }
@@ -622,6 +656,66 @@ void link_all_live(liveset_type **liveset, set_type **set, int n, int m) {
 // ---------------------------------------------------------------------
 
 namespace {
+
+// The live sets of the walk: copied at every if and loop, joined after
+// them and dropped, each as long as the procedure has numbers.  Their
+// summaries are always right, so a copy or a union reads only the words
+// that may hold members, and a dropped set has only those to clear before
+// it waits, zero, for the next one: no allocation, and no pass over a set's
+// full length, per if.
+std::vector<set_type *> spare_sets;  // zero, all of spare_length words
+int spare_length;
+
+void release_spare_sets() {
+    for (set_type *x : spare_sets) free_set(x);
+    spare_sets.clear();
+}
+
+set_type *zero_set(int words, const char *msg) {
+    if (words == spare_length && !spare_sets.empty()) {
+        set_type *x = spare_sets.back();
+        spare_sets.pop_back();
+        return x;
+    }
+    return make_set(words, msg);
+}
+
+void drop_set(set_type *x) {
+    if (x->length32 != spare_length) {
+        release_spare_sets();
+        spare_length = x->length32;
+    }
+    each_held_word(x, [&](int w) {
+        x->set[w] = 0;
+        return false;
+    });
+    x->members = x->words_used = 0;
+    spare_sets.push_back(x);
+}
+
+// ORs the held words of `from` into `to` (of the same length).
+void or_held_words(set_type *to, set_type *from) {
+    each_held_word(from, [&](int w) {
+        unsigned x = word_of(from, w);
+        if (!x) return false;
+        add_bits(to, w, x);
+        return true;
+    });
+}
+
+set_type *copy_live(set_type *x) {
+    set_type *c = zero_set(x->length32, "Calloc2 in copy_set");
+    or_held_words(c, x);
+    return c;
+}
+
+set_type *union_live(set_type *a, set_type *b) {
+    check_lengths(a, b);
+    set_type *u = zero_set(a->length32, "Calloc in union_set");
+    or_held_words(u, a);
+    or_held_words(u, b);
+    return u;
+}
 
 int allocator_depth;    // nesting of zukRegisterAllocateBeginEnd calls
 
@@ -675,6 +769,24 @@ bool together(int i, int k) {
     return p != 0 && p == paired_in[k];
 }
 
+// Links i with the members above it and below m, except those it shares
+// a pairing with (linked already): the part of a definition's or a
+// pairing's links that the rows of a walk with runs hold.
+void link_above(liveset_type *matrix, set_type *live, int i, int m) {
+    each_held_word(live, [&](int w) {
+        unsigned bits = word_of(live, w);
+        if (!bits) return false;
+        if (32 * w >= m) return true;
+        if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
+        if (w == i / 32) bits &= ~((2u << (i % 32)) - 1u);
+        for (; bits; bits &= bits - 1) {
+            int k = 32 * w + __builtin_ctz(bits);
+            if (!together(i, k)) link_pair(matrix, i, k);
+        }
+        return true;
+    }, i / 32);
+}
+
 // link_all_live(matrix, live, i, m) through the set's summary of held
 // words: the same warnings and the same links.  (Nothing grows here: i
 // has room, and so has every member.)
@@ -686,8 +798,15 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
     long long work = held_words(len) + 1;
     int rows_len = (*matrix)->length32;
     bool bits_room = !(*matrix)->sparse && i / 32 < len && i / 32 < rows_len;
-    liveset_rows *implicit = implicit_rows(*matrix);
-    if (implicit) implicit->event.push_back(i);
+    if (liveset_rows *s = implicit_rows(*matrix)) {
+        // The links below i are the runs' (this event): only the members
+        // above i are read.  The work is what the walk below counts, all
+        // members being below m.
+        s->event.push_back(i);
+        link_above(*matrix, live, i, m);
+        count_work(work + live->members + live->words_used);
+        return;
+    }
     each_held_word(live, [&](int w) {
         unsigned bits = word_of(live, w);
         if (!bits) return false;
@@ -707,10 +826,6 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
                 or_word(&rows[k], i / 32, 1u << (i % 32));
             }
             return true;
-        }
-        if (implicit) {  // the links below i are the runs' (the event)
-            if (w < i / 32) return true;
-            if (w == i / 32) bits &= ~((2u << (i % 32)) - 1u);
         }
         while (bits) {
             int k = 32 * w + __builtin_ctz(bits);
@@ -819,6 +934,20 @@ void link_all_members(set_type **live, liveset_type **matrix, int count,
         for (int p : members) {
             if (votes == 0) most = paired_in[p];
             votes += paired_in[p] == most ? 1 : -1;
+        }
+        if (liveset_rows *s = implicit_rows(*matrix)) {
+            // With runs, each member outside that group links as if it
+            // were defined here: with the members below it through an
+            // event, with those above it in its own row.  That covers
+            // every pair but those within the group, and pairs within
+            // one earlier pairing are linked already.
+            for (int p : members) {
+                if (most != 0 && paired_in[p] == most) continue;
+                if (paired_in[p] == 0) link_pair(*matrix, p, p);
+                s->event.push_back(p);
+                link_above(*matrix, *live, p, count);
+            }
+            return;
         }
         std::vector<std::pair<unsigned, int>> by_pairing, rest;
         for (int p : members) {
@@ -1041,7 +1170,7 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
     // and what the join needs unless the head defines it.
     std::vector<Node> exposed, head_defs;
     scan_loop(l, exposed, head_defs);
-    set_type *bottom = copy_set(*live);
+    set_type *bottom = copy_live(*live);
     for (Node d : head_defs)
         if (has_number(d)) remove_live(bottom, d->ind);
     for (Node v : exposed) {
@@ -1053,10 +1182,10 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
     zukRegisterAllocateBeginEnd(l.body, l.last, &bottom, matrix, max);
     // The head's branch leads to the join and to the body.
     equalize_lengths(live, &bottom);
-    set_type *w = union_set(*live, bottom);
+    set_type *w = union_live(*live, bottom);
     switch_runs(*matrix, bottom, w);
-    free_set(bottom);
-    free_set(*live);
+    drop_set(bottom);
+    drop_set(*live);
     *live = w;
     walk_head(l.head, l.cond, live, matrix, max);
 }
@@ -1078,8 +1207,8 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
         if (b->kind == blockIfJoin) {
             // The join itself, then each arm from the join's live set.
             zukRegisterAllocate(b, current_set, liveset, max);
-            set_type *else_set = copy_set(*current_set);
-            set_type *then_set = copy_set(*current_set);
+            set_type *else_set = copy_live(*current_set);
+            set_type *then_set = copy_live(*current_set);
             int max1 = *max, max2 = *max;
             set_type **walked = current_set;  // the set walked last
             Block k = b->rdom;
@@ -1102,11 +1231,11 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
             }
             equalize_lengths(&else_set, &then_set);
             *max = max1 > max2 ? max1 : max2;
-            set_type *joined = union_set(else_set, then_set);
+            set_type *joined = union_live(else_set, then_set);
             switch_runs(*liveset, *walked, joined);
-            free_set(else_set);
-            free_set(then_set);
-            free_set(*current_set);
+            drop_set(else_set);
+            drop_set(then_set);
+            drop_set(*current_set);
             *current_set = joined;
         } else if (b->kind == blockWhileJoin) {
             LoopShape l = LoopOf(b->rdom);  // the join's rdom is its loop's head
@@ -1405,6 +1534,7 @@ void zukRegisterAllocateProcedure(Block t, Block e) {
     free(reg_assign);
     free_liveset(matrix);
     free_set(live);
+    release_spare_sets();
     numbered.clear();
 }
 

@@ -15,6 +15,11 @@ struct set_type {
     // procedure, at every definition and pairing.  Null in the rows of the
     // matrix.
     unsigned *held;
+    // How many members and how many words not zero: kept by the
+    // operations below, so that the walk counts its work without reading
+    // every word.
+    int members;
+    int words_used;
 };
 
 struct liveset_rows;  // the interference rows of a large procedure
