@@ -46,6 +46,7 @@ namespace {
 constexpr int kMaxHops = 16;
 constexpr int kScanBudget = 256;
 constexpr std::size_t kMaxCopies = 64;  // copies repeated for one threaded block
+constexpr std::size_t kAhead = 8;       // blocks read ahead of the one noted
 
 bool IsConst(Node n) { return n && n->mode == CSGConst; }
 
@@ -115,11 +116,26 @@ Effect EffectOn(Node n, int r, int *value) {
 class Threader {
   public:
     void Run() {
-        std::size_t blocks = 0;
-        for (Block b = root_block; b; b = b->link) blocks++;
-        preds_.reserve(blocks);
-        for (Block b = root_block; b; b = b->link) NoteEdges(b);
-        for (Block b = root_block; b; b = b->link) Thread(b);
+        // Blocks are numbered 1, 2, ... in layout order before allocation,
+        // so per-block facts live in arrays indexed by number; the map is
+        // kept only for a chain numbered otherwise.
+        for (Block b = root_block; b; b = b->link) {
+            if (b->num != static_cast<int>(blocks_.size()) + 1) numbered_ = false;
+            blocks_.push_back(b);
+        }
+        if (!numbered_)
+            for (std::size_t i = 0; i < blocks_.size(); i++) index_[blocks_[i]] = static_cast<int>(i);
+        last_.resize(blocks_.size());
+        last_op_.resize(blocks_.size());
+        preds_.resize(blocks_.size());
+        for (std::size_t i = 0; i < blocks_.size(); i++) {
+            // The last instructions lie far apart: asked for well ahead,
+            // their misses overlap instead of following one another.
+            if (i + kAhead < blocks_.size() && blocks_[i + kAhead]->last)
+                __builtin_prefetch(blocks_[i + kAhead]->last);
+            NoteEdges(i);
+        }
+        for (std::size_t i = 0; i < blocks_.size(); i++) Thread(i);
     }
 
   private:
@@ -127,18 +143,51 @@ class Threader {
         int count = 0;
         Block only = nullptr;
     };
-    std::unordered_map<Block, Preds> preds_;
+    std::vector<Block> blocks_;
+    bool numbered_ = true;
+    std::unordered_map<Block, int> index_;
+    // By block: its last live instruction, made once and kept as threading
+    // changes the block, since reading it anew means a miss per block.
+    std::vector<Node> last_;
+    std::vector<signed char> last_op_;  // its opcode, -1 with none
+    std::vector<Preds> preds_;
+    std::unordered_map<Block, Preds> other_preds_;  // blocks outside the chain
     std::unordered_map<Block, Node> jumps_;  // the jump nodes made, by target
+
+    // The position of b in the chain, or -1.
+    int Index(Block b) const {
+        if (numbered_) {
+            std::size_t i = static_cast<std::size_t>(b->num) - 1;
+            return b->num > 0 && i < blocks_.size() && blocks_[i] == b ? static_cast<int>(i) : -1;
+        }
+        auto it = index_.find(b);
+        return it == index_.end() ? -1 : it->second;
+    }
+
+    // b's last live instruction and its opcode (-1 with none).
+    Node Last(Block b, int *op) const {
+        int i = Index(b);
+        if (i >= 0) {
+            *op = last_op_[i];
+            return last_[i];
+        }
+        Node last = LastLive(b);
+        *op = last ? last->op : -1;
+        return last;
+    }
 
     void AddEdge(Block from, Block to) {
         if (!to) return;
-        Preds &p = preds_[to];
+        int i = Index(to);
+        Preds &p = i >= 0 ? preds_[i] : other_preds_[to];
         p.count++;
         p.only = from;
     }
 
-    void NoteEdges(Block b) {
-        Node last = LastLive(b);
+    void NoteEdges(std::size_t i) {
+        Block b = blocks_[i];
+        Node last = last_[i] = LastLive(b);
+        last_op_[i] = last ? last->op : -1;
         if (last && OpIsCondBranch(last->op)) {
             AddEdge(b, last->jump_target);
             AddEdge(b, FallThrough(b));
@@ -148,17 +197,24 @@ class Threader {
     }
 
     // The single block control comes from into b, or null.
-    Block OnlyPredecessor(Block b) {
+    Block OnlyPredecessor(Block b) const {
         if (b->kind == blockProc) return nullptr;  // the frame is made there
-        auto it = preds_.find(b);
-        return it != preds_.end() && it->second.count == 1 ? it->second.only : nullptr;
+        int i = Index(b);
+        const Preds *p = nullptr;
+        if (i >= 0) {
+            p = &preds_[i];
+        } else if (auto it = other_preds_.find(b); it != other_preds_.end()) {
+            p = &it->second;
+        }
+        return p && p->count == 1 ? p->only : nullptr;
     }
 
     // Whether the edge from q into b holds only when register r equals a
     // constant: the taken side of beq, the fall-through of bneq.
-    static bool EdgeProves(Block q, Block b, int r, int *value) {
-        Node c = LastLive(q);
-        if (!c || !OpIsCondBranch(c->op)) return false;
+    bool EdgeProves(Block q, Block b, int r, int *value) const {
+        int op;
+        Node c = Last(q, &op);
+        if (!OpIsCondBranch(op)) return false;
         bool taken = c->jump_target == b, falls = FallThrough(q) == b;
         if (taken == falls) return false;
         if (!(c->op == zukBeq ? taken : c->op == zukBneq && falls)) return false;
@@ -207,9 +263,9 @@ class Threader {
 
     // The test a block ending in `last` consists of (it writes nothing
     // else), or null.
-    static Node OnlyTest(Node last) {
+    static Node OnlyTest(Node last, int op) {
         // A compare and branch; the count register's branches are no test.
-        if (!last || last->op < zukBeq || last->op > zukBge || !last->jump_target) return nullptr;
+        if (op < zukBeq || op > zukBge || !last->jump_target) return nullptr;
         for (Node n = last->prev; n; n = n->prev)
             if (!Silent(n)) return nullptr;
         return last;
@@ -235,8 +291,9 @@ class Threader {
         Block decided = nullptr;
         std::size_t before_decided = 0;
         for (int hop = 0; hop < kMaxHops && to && to->kind != blockProc; hop++) {
-            Node last = LastLive(to);
-            if (Node t = OnlyTest(last)) {
+            int op;
+            Node last = Last(to, &op);
+            if (Node t = OnlyTest(last, op)) {
                 bool taken;
                 if (!Decide(from, t, &taken)) break;
                 NoteCopies(to, copies);
@@ -265,12 +322,14 @@ class Threader {
         return j;
     }
 
-    void Thread(Block b) {
-        Node last = LastLive(b);
-        if (last && (OpIsCondBranch(last->op) || Exits(last->op))) return;
+    void Thread(std::size_t i) {
+        Block b = blocks_[i];
+        int op = last_op_[i];
+        if (op >= 0 && (OpIsCondBranch(op) || Exits(op))) return;
+        Node last = last_[i];
         // A branch the list ends with is the one to change; a dead one
         // would stand in front of a new jump.
-        if (b->last && OpIsBranch(b->last->op) && b->last != last) return;
+        if (b->last && b->last != last && OpIsBranch(b->last->op)) return;
         Block next = OnlySuccessor(b, last);
         if (!next) return;
         std::vector<Node> copies;
@@ -286,6 +345,8 @@ class Threader {
         }
         if (last && last->op == zukBr) last->x = JumpTo(to);
         else InsertInstruction(b, End, zukBr, JumpTo(to), nullptr);
+        last_[i] = LastLive(b);
+        last_op_[i] = last_[i]->op;
         b->fail = nullptr;
         b->branch = to;
     }
