@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -25,6 +26,15 @@ struct Format {
     consteval size_t Next(size_t pos) const {
         while (text[pos] && text[pos] != '%') pos++;
         return pos;
+    }
+    // The bytes the format writes besides its conversions.
+    consteval size_t LiteralBytes() const {
+        size_t n = 0;
+        for (size_t pos = 0; text[pos]; pos++) {
+            if (text[pos] == '%') pos++;
+            else n++;
+        }
+        return n;
     }
 };
 
@@ -47,36 +57,8 @@ public:
         size_ += n;
     }
     void Add(std::string_view s) { Add(s.data(), s.size()); }
-    void AddUnsigned(unsigned v) {
-        char *p = Room(10);
-        if (v < 10) {  // most numbers are registers and small offsets
-            p[0] = static_cast<char>('0' + v);
-            size_ += 1;
-            return;
-        }
-        if (v < 100) {
-            p[0] = static_cast<char>('0' + v / 10);
-            p[1] = static_cast<char>('0' + v % 10);
-            size_ += 2;
-            return;
-        }
-        char digits[10];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v);
-        while (n) *p++ = digits[--n];
-        size_ = p - data_;
-    }
-    void AddInt(int v) {
-        unsigned magnitude = static_cast<unsigned>(v);
-        if (v < 0) {
-            Add('-');
-            magnitude = 0u - magnitude;
-        }
-        AddUnsigned(magnitude);
-    }
+    void AddUnsigned(unsigned v) { size_ = WriteUnsigned(Room(kNumberBytes), v) - data_; }
+    void AddInt(int v) { size_ = WriteInt(Room(kNumberBytes), v) - data_; }
     // Drops bytes [at, at + n).
     void Erase(size_t at, size_t n) {
         memmove(data_ + at, data_ + at + n, size_ - at - n);
@@ -86,44 +68,151 @@ public:
     // Put<"format">(args...) appends the formatted text.  Each call copies
     // its literal pieces and converts its arguments by their types; nothing
     // reads the format at run time.  Conversions: %i and %d (int), %u
-    // (unsigned), %s (text), %c (char).
-    template <Format F, size_t Pos = 0>
-    void Put() {
-        static_assert(F.text[F.Next(Pos)] == '\0', "more conversions than arguments");
-        Literal<F, Pos>();
-    }
-    template <Format F, size_t Pos = 0, typename First, typename... Rest>
-    void Put(const First &first, const Rest &...rest) {
-        constexpr size_t at = F.Next(Pos);
-        static_assert(F.text[at] == '%', "more arguments than conversions");
-        Literal<F, Pos>();
-        Convert<F.text[at + 1]>(first);
-        Put<F, at + 2>(rest...);
+    // (unsigned), %s (text), %c (char).  The room for the whole line is
+    // made once, from the format's literal bytes, the longest number and
+    // the lengths of the texts, and then the pieces are written through a
+    // plain pointer: a line costs one check of the array, not one per piece.
+    template <Format F, typename... Args>
+    void Put(const Args &...args) {
+        PutParts<F>(Part(args)...);
     }
 
 private:
-    // The literal piece from Pos to the next conversion.
+    // The most bytes a converted int or unsigned takes: "-2147483648".
+    static constexpr size_t kNumberBytes = 11;
+
+    // A text argument as the view its length is taken from once; numbers
+    // and characters stay as they are.
+    template <typename T>
+    static auto Part(const T &v) {
+        if constexpr (std::is_integral_v<T>) return v;
+        else return std::string_view(v);
+    }
+    template <typename T>
+    static size_t Bound(const T &v) {
+        if constexpr (std::is_integral_v<T>) return kNumberBytes;
+        else return v.size();
+    }
+
+    template <Format F, typename... Parts>
+    void PutParts(const Parts &...parts) {
+        size_t most = F.LiteralBytes() + (size_t{0} + ... + Bound(parts));
+        if (most == 0) return;  // an empty text may have no array yet
+        size_ = Write<F, 0>(Room(most), parts...) - data_;
+    }
+
     template <Format F, size_t Pos>
-    void Literal() {
+    static char *Write(char *p) {
+        static_assert(F.text[F.Next(Pos)] == '\0', "more conversions than arguments");
+        return Literal<F, Pos>(p);
+    }
+    template <Format F, size_t Pos, typename First, typename... Rest>
+    static char *Write(char *p, const First &first, const Rest &...rest) {
         constexpr size_t at = F.Next(Pos);
-        if constexpr (at > Pos) Add(F.text + Pos, at - Pos);
+        static_assert(F.text[at] == '%', "more arguments than conversions");
+        p = Literal<F, Pos>(p);
+        p = Convert<F.text[at + 1]>(p, first);
+        return Write<F, at + 2>(p, rest...);
+    }
+    // The literal piece from Pos to the next conversion: a copy of a
+    // constant length, which the compiler turns into a few moves.
+    template <Format F, size_t Pos>
+    static char *Literal(char *p) {
+        constexpr size_t at = F.Next(Pos);
+        if constexpr (at > Pos) memcpy(p, F.text + Pos, at - Pos);
+        return p + (at - Pos);
     }
     template <char C, typename T>
-    void Convert(const T &v) {
+    static char *Convert(char *p, const T &v) {
         if constexpr (C == 'i' || C == 'd') {
             static_assert(std::is_integral_v<T> && sizeof(T) <= sizeof(int), "%i takes an int");
-            AddInt(static_cast<int>(v));
+            return WriteInt(p, static_cast<int>(v));
         } else if constexpr (C == 'u') {
             static_assert(std::is_integral_v<T> && sizeof(T) <= sizeof(int), "%u takes an unsigned");
-            AddUnsigned(static_cast<unsigned>(v));
+            return WriteUnsigned(p, static_cast<unsigned>(v));
         } else if constexpr (C == 'c') {
             static_assert(std::is_integral_v<T>, "%c takes a char");
-            Add(static_cast<char>(v));
+            *p = static_cast<char>(v);
+            return p + 1;
         } else {
             static_assert(C == 's', "only %i, %d, %u, %c and %s are known");
-            Add(std::string_view(v));
+            static_assert(!std::is_integral_v<T>, "%s takes a text");
+            return CopyShort(p, v.data(), v.size());
         }
     }
+
+    // Most texts in a line are mnemonics and names of a few bytes: two
+    // overlapping moves copy them, where memcpy would be a call.
+    static char *CopyShort(char *p, const char *s, size_t n) {
+        if (n > 16) {
+            memcpy(p, s, n);
+        } else if (n >= 8) {
+            CopyEnds<uint64_t>(p, s, n);
+        } else if (n >= 4) {
+            CopyEnds<uint32_t>(p, s, n);
+        } else if (n > 0) {
+            p[0] = s[0];
+            p[n / 2] = s[n / 2];
+            p[n - 1] = s[n - 1];
+        }
+        return p + n;
+    }
+
+    // The first and the last sizeof(Word) of n bytes, which cover all n
+    // when sizeof(Word) <= n <= 2 * sizeof(Word).
+    template <typename Word>
+    static void CopyEnds(char *p, const char *s, size_t n) {
+        Word head, tail;
+        memcpy(&head, s, sizeof head);
+        memcpy(&tail, s + n - sizeof tail, sizeof tail);
+        memcpy(p, &head, sizeof head);
+        memcpy(p + n - sizeof tail, &tail, sizeof tail);
+    }
+
+    // Numbers are written where p points, and the end is returned.  Most
+    // are registers and small offsets, of one or two digits.
+    static char *WriteUnsigned(char *p, unsigned v) {
+        if (v < 10) {
+            *p = static_cast<char>('0' + v);
+            return p + 1;
+        }
+        if (v < 100) {
+            memcpy(p, kDigitPairs + 2 * v, 2);
+            return p + 2;
+        }
+        return WriteLongUnsigned(p, v);
+    }
+    static char *WriteInt(char *p, int v) {
+        unsigned magnitude = static_cast<unsigned>(v);
+        if (v < 0) {
+            *p++ = '-';
+            magnitude = 0u - magnitude;
+        }
+        return WriteUnsigned(p, magnitude);
+    }
+    // Three digits or more: the length first, then two digits at a time
+    // from the end.
+    [[gnu::noinline]] static char *WriteLongUnsigned(char *p, unsigned v) {
+        int digits = 3;
+        for (unsigned limit = 1000; digits < 10 && v >= limit; limit *= 10) digits++;
+        char *end = p + digits, *q = end;
+        while (v >= 100) {
+            q -= 2;
+            memcpy(q, kDigitPairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            q -= 2;
+            memcpy(q, kDigitPairs + 2 * v, 2);
+        } else {
+            *--q = static_cast<char>('0' + v);
+        }
+        return end;
+    }
+    static constexpr char kDigitPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
 
     // Where n more bytes go.
     char *Room(size_t n) {
