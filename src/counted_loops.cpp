@@ -50,12 +50,6 @@ namespace {
 
 bool IsConst(Node n) { return n && n->mode == CSGConst; }
 
-// An instruction that would take ctr or leave the loop another way.
-bool Disqualifies(int op) {
-    return op == zukBsr || op == zukRead || op == zukWrite || op == zukWrl ||
-           op == zukParam || op == zukEarlyRet || op == zukRet || op == zukHCF;
-}
-
 // A loop that may run on ctr: what the count instruction needs.
 struct Candidate {
     const Loop *loop;
@@ -185,25 +179,10 @@ void zukMakeCountedLoops() {
     }
     if (cands.empty()) return;
     // Blocks with a call or another way out, as a running count by layout
-    // position, so that each loop asks in constant time.  Only the blocks
-    // of candidates are read (most of a program is in no loop).
-    std::vector<int> covered;  // candidates starting minus ending at each position
-    for (const Candidate &c : cands) {
-        if (static_cast<int>(covered.size()) <= c.loop->last + 1)
-            covered.resize(c.loop->last + 2, 0);
-        covered[c.loop->first]++;
-        covered[c.loop->last + 1]--;
-    }
+    // position, so that each loop asks in constant time.
     std::vector<int> bad_before{0};
-    int open = 0;
-    Block b = root_block;
-    for (int pos = 0; b && pos + 1 < static_cast<int>(covered.size()); pos++, b = b->link) {
-        open += covered[pos];
-        bool bad = false;
-        for (Node i = open > 0 ? b->first : nullptr; i && !bad; i = i->next)
-            bad = !i->deleted && Disqualifies(i->op);
-        bad_before.push_back(bad_before.back() + (bad ? 1 : 0));
-    }
+    for (unsigned char facts : f.facts)
+        bad_before.push_back(bad_before.back() + ((facts & (kBlockCalls | kBlockLeaves)) != 0));
     std::set<int> counted;  // layout positions of the counted heads
     for (const Candidate &c : cands) {  // inner loops first
         const Loop &l = *c.loop;

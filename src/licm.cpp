@@ -51,29 +51,13 @@ struct Writes {
     std::unordered_set<Node> objects;
 };
 
-Writes LoopWrites(const Loop &l) {
+Writes LoopWrites(const LoopForest &f, const Loop &l) {
     Writes w;
-    for (Block b = l.head; b; b = b->link) {
-        for (Node i = b->first; i; i = i->next) {
-            if (i->deleted) continue;
-            int op = i->op;
-            if (op == zukStore) {
-                Node o = zukWhatAreWeLoading(i->y);
-                if (o) w.objects.insert(o);
-                else w.all = true;
-            } else if (op == zukBsr) {
-                w.all = true;
-                Node proc = l.entry ? l.entry->vars : nullptr;
-                if (proc && i->x && strncmp(proc->name, i->x->name, 32) == 0)
-                    w.recursive = true;
-            } else if (!(IsArithmetic(op) || op == zukLoad || op == zukMove ||
-                         op == zukPhi || op == zukWrite || op == zukWrl ||
-                         op == zukNop || op == zukBr ||
-                         (op >= zukBeq && op <= zukBge))) {
-                w.all = true;
-            }
-        }
-        if (b == l.latch) break;
+    for (int p = l.first; p <= l.last; p++) {
+        unsigned char facts = f.facts[p];
+        w.all = w.all || (facts & (kBlockCalls | kBlockWritesAnything));
+        w.recursive = w.recursive || (facts & kBlockCallsItself);
+        w.objects.insert(f.objects.begin() + f.written[p], f.objects.begin() + f.written[p + 1]);
     }
     return w;
 }
@@ -83,8 +67,18 @@ class Mover {
     Mover(const LoopForest &f, const Loop &l) : f_(f), l_(l) {}
 
     void Run() {
-        writes_ = LoopWrites(l_);
+        writes_ = LoopWrites(f_, l_);
         for (Block b = l_.head; b; b = b->link) {
+            // A loop inside this one that has a preheader went through its
+            // own Mover first.  What stayed in it is not invariant here
+            // either (an operand outside this loop is outside that one, and
+            // this loop writes all that one writes), and its constants are
+            // made before it already: its blocks are skipped.
+            const Loop *inner = b == l_.head ? nullptr : f_.HeadedBy(b);
+            if (inner && inner->preheader) {
+                b = inner->latch;
+                continue;
+            }
             Node i = b->first;
             while (i) {
                 Node next = i->next;

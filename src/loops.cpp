@@ -4,9 +4,49 @@
 #include "loops.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "cse.h"
 #include "ir_generator.h"
 #include "scanner.h"
+
+namespace {
+
+bool Writes(int op) {
+    return !((op >= zukNeg && op <= zukXor) || op == zukLoad || op == zukStore ||
+             op == zukMove || op == zukPhi || op == zukWrite || op == zukWrl || op == zukNop ||
+             op == zukBr || (op >= zukBeq && op <= zukBge) || op == zukBsr);
+}
+
+bool Leaves(int op) {
+    return op == zukRead || op == zukWrite || op == zukWrl || op == zukParam ||
+           op == zukEarlyRet || op == zukRet || op == zukHCF;
+}
+
+// The kBlock facts of b, in the procedure entered at entry; the variables
+// its stores write go to *objects.
+unsigned char ReadFacts(Block b, Block entry, std::vector<Node> *objects) {
+    unsigned char facts = 0;
+    Node proc = entry ? entry->vars : nullptr;
+    for (Node i = b->first; i; i = i->next) {
+        if (i->deleted) continue;
+        int op = i->op;
+        if (op == zukStore) {
+            if (Node o = zukWhatAreWeLoading(i->y)) objects->push_back(o);
+            else facts |= kBlockWritesAnything;
+        } else if (op == zukBsr) {
+            facts |= kBlockCalls;
+            if (proc && i->x && strncmp(proc->name, i->x->name, 32) == 0)
+                facts |= kBlockCallsItself;
+        } else if (Writes(op)) {
+            facts |= kBlockWritesAnything;
+        }
+        if (Leaves(op)) facts |= kBlockLeaves;
+    }
+    return facts;
+}
+
+}  // namespace
 
 LoopForest zukFindLoops() {
     static unsigned last_stamp;
@@ -23,6 +63,8 @@ LoopForest zukFindLoops() {
         b->loop_stamp = f.stamp;
         b->loop_pos = n++;
         if (b->kind == blockWhileHead) open.push_back(b);
+        f.written.push_back(static_cast<int>(f.objects.size()));
+        f.facts.push_back(open.empty() ? 0 : ReadFacts(b, entry, &f.objects));
         if (!open.empty() && b->branch == open.back()) {
             Block head = open.back();
             open.pop_back();
@@ -31,6 +73,7 @@ LoopForest zukFindLoops() {
             f.loops.push_back(Loop{head, b, pre, entry, head->loop_pos, b->loop_pos});
         }
     }
+    f.written.push_back(static_cast<int>(f.objects.size()));
     // Inner loops come first, so the first loop to claim a position is the
     // innermost one holding it.
     f.innermost.assign(n, -1);
@@ -54,7 +97,11 @@ bool SameLoops(const LoopForest &a, const LoopForest &b) {
             x.entry != y.entry || x.first != y.first || x.last != y.last)
             return false;
     }
-    return a.innermost == b.innermost;
+    if (a.innermost != b.innermost || a.facts.size() != b.facts.size()) return false;
+    for (std::size_t p = 0; p < a.facts.size(); p++)
+        if ((a.facts[p] ^ b.facts[p]) & (kBlockCalls | kBlockCallsItself | kBlockLeaves))
+            return false;
+    return true;
 }
 #endif
 

@@ -20,6 +20,25 @@ struct Loop {
     int last;
 };
 
+// What the instructions of a block inside a loop do, as the loop passes
+// ask it of every loop holding the block: read once, when the forest is
+// found, instead of once per loop and pass.  The passes between the first
+// loop pass and the last add, move and delete only arithmetic, loads,
+// moves and phis, which leaves calls and ways out as they were; what the
+// stores write is as LICM found it (induction variables change the
+// addresses of stores later).
+enum : unsigned char {
+    kBlockCalls = 1,        // a call
+    kBlockCallsItself = 2,  // a call of the procedure holding the block
+    // A store through an address of no known variable, or an instruction
+    // other than arithmetic, loads, stores, moves, phis, output, branches
+    // and calls: it may write anything.
+    kBlockWritesAnything = 4,
+    // Input, output, a parameter, a return or a halt: a way out of the
+    // loop or a system call, which a loop on ctr cannot hold.
+    kBlockLeaves = 8,
+};
+
 // Each block in the chain gets its layout position in loop_pos, valid
 // where its loop_stamp is the forest's stamp: a field read, not a map
 // lookup, for every operand the loop passes judge.  Only the forest made
@@ -29,6 +48,12 @@ struct LoopForest {
     // By layout position: the index in loops of the innermost loop that
     // holds the block, -1 for none.
     std::vector<int> innermost;
+    // By layout position, for the blocks inside loops: the kBlock facts,
+    // and the variables its stores write (known by zukWhatAreWeLoading),
+    // objects[written[p]] .. objects[written[p + 1] - 1].
+    std::vector<unsigned char> facts;
+    std::vector<int> written;
+    std::vector<Node> objects;
     unsigned stamp = 0;
 
     bool Contains(const Loop &l, Block b) const {
