@@ -579,16 +579,11 @@ int equalize_lengths(set_type **set1, set_type **set2) {
     return len;
 }
 
-// A union takes sets of one length.
-static void check_lengths(set_type *a, set_type *b) {
-    if (a->length32 != b->length32) {
-        printf("%i %i\n", a->length32, b->length32);
+set_type *union_set(set_type *set1, set_type *set2) {
+    if (set1->length32 != set2->length32) {
+        printf("%i %i\n", set1->length32, set2->length32);
         zukError("UNION PACIFIC!\n");
     }
-}
-
-set_type *union_set(set_type *set1, set_type *set2) {
-    check_lengths(set1, set2);
     set_type *s = make_set(set1->length32 ? set1->length32 : 1,
                            "Calloc in union_set");
     s->length32 = set1->length32;
@@ -709,12 +704,19 @@ set_type *copy_live(set_type *x) {
     return c;
 }
 
-set_type *union_live(set_type *a, set_type *b) {
-    check_lengths(a, b);
-    set_type *u = zero_set(a->length32, "Calloc in union_set");
-    or_held_words(u, a);
-    or_held_words(u, b);
-    return u;
+// The union of the set being walked and `from` (of the same length), in
+// place: runs begin for the members new to it.
+void join_into(liveset_type *m, set_type *into, set_type *from) {
+    liveset_rows *s = implicit_rows(m);
+    each_held_word(from, [&](int w) {
+        unsigned x = word_of(from, w);
+        if (!x) return false;
+        if (s)
+            for (unsigned come = x & ~word_of(into, w); come; come &= come - 1)
+                open_run(s, 32 * w + __builtin_ctz(come));
+        add_bits(into, w, x);
+        return true;
+    });
 }
 
 int allocator_depth;    // nesting of zukRegisterAllocateBeginEnd calls
@@ -1182,11 +1184,9 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
     zukRegisterAllocateBeginEnd(l.body, l.last, &bottom, matrix, max);
     // The head's branch leads to the join and to the body.
     equalize_lengths(live, &bottom);
-    set_type *w = union_live(*live, bottom);
-    switch_runs(*matrix, bottom, w);
-    drop_set(bottom);
+    join_into(*matrix, bottom, *live);
     drop_set(*live);
-    *live = w;
+    *live = bottom;
     walk_head(l.head, l.cond, live, matrix, max);
 }
 
@@ -1207,36 +1207,30 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
         if (b->kind == blockIfJoin) {
             // The join itself, then each arm from the join's live set.
             zukRegisterAllocate(b, current_set, liveset, max);
-            set_type *else_set = copy_live(*current_set);
-            set_type *then_set = copy_live(*current_set);
+            // The arm walked first goes on with the join's set itself, the
+            // other from a copy; the union is the second set ORed into the
+            // one walked last.
+            set_type *arm_set[2] = {*current_set, copy_live(*current_set)};
+            int walked = 0;  // arms walked
             int max1 = *max, max2 = *max;
-            set_type **walked = current_set;  // the set walked last
             Block k = b->rdom;
             for (Block a = k ? k->dsc : nullptr; a; a = a->next) {
-                if (a->kind == blockElse) {
-                    max1 = *max;
-                    switch_runs(*liveset, *walked, else_set);
-                    zukRegisterAllocateBeginEnd(a, find_last_block(a, b),
-                                                &else_set, liveset, &max1);
-                    walked = &else_set;
-                    *max = max1;
-                } else if (a->kind == blockThen) {
-                    max2 = *max;
-                    switch_runs(*liveset, *walked, then_set);
-                    zukRegisterAllocateBeginEnd(a, find_last_block(a, b),
-                                                &then_set, liveset, &max2);
-                    walked = &then_set;
-                    *max = max2;
-                }
+                if (a->kind != blockElse && a->kind != blockThen) continue;
+                if (walked == 2) zukError("I give up!\n");
+                int &arm_max = a->kind == blockElse ? max1 : max2;
+                arm_max = *max;
+                if (walked == 1) switch_runs(*liveset, arm_set[0], arm_set[1]);
+                zukRegisterAllocateBeginEnd(a, find_last_block(a, b),
+                                            &arm_set[walked], liveset, &arm_max);
+                walked++;
+                *max = arm_max;
             }
-            equalize_lengths(&else_set, &then_set);
+            equalize_lengths(&arm_set[0], &arm_set[1]);
             *max = max1 > max2 ? max1 : max2;
-            set_type *joined = union_live(else_set, then_set);
-            switch_runs(*liveset, *walked, joined);
-            drop_set(else_set);
-            drop_set(then_set);
-            drop_set(*current_set);
-            *current_set = joined;
+            int last = walked == 2 ? 1 : 0;
+            join_into(*liveset, arm_set[last], arm_set[1 - last]);
+            drop_set(arm_set[1 - last]);
+            *current_set = arm_set[last];
         } else if (b->kind == blockWhileJoin) {
             LoopShape l = LoopOf(b->rdom);  // the join's rdom is its loop's head
             if (l.join != b) zukError("I give up!\n");
