@@ -76,14 +76,15 @@ bool IsValue(Node o) {
     return true;
 }
 
-// The value operands the back end reads, in order.
-int Operands(Node n, Node out[2]) {
+// The value operands the back end reads, in order; is_value judges them.
+template <class IsValueF>
+int Operands(Node n, Node out[2], IsValueF is_value) {
     int k = 0;
     if (OpOperands(n->op) == 1) {
-        if (IsValue(n->x)) out[k++] = n->x;
+        if (is_value(n->x)) out[k++] = n->x;
     } else if (OpOperands(n->op) == 2) {
-        if (IsValue(n->x)) out[k++] = n->x;
-        if (n->op != zukMove && IsValue(n->y)) out[k++] = n->y;
+        if (is_value(n->x)) out[k++] = n->x;
+        if (n->op != zukMove && is_value(n->y)) out[k++] = n->y;
     }
     return k;
 }
@@ -91,7 +92,7 @@ int Operands(Node n, Node out[2]) {
 // One instruction as the liveness walk sees it.
 enum { kPlain, kJump, kCond, kExit };
 struct Step {
-    Node n;
+    int op;
     int kind = kPlain;
     int target = -1;   // block index of a branch's target
     int def = -1;      // value id written
@@ -170,6 +171,7 @@ struct Instr {
     Node n;
     Node ops[2];
     int k;
+    int op;  // n's, kept here: in a large procedure n is seldom in the cache
 };
 
 // The graph and the tables that grow with a procedure, kept from one
@@ -235,8 +237,7 @@ public:
     // False when the procedure must go to the plain allocator.
     bool Run() {
         Gather();
-        MarkNeeded();
-        if (kRegs + static_cast<int>(values_.size()) > kMaxNodes) return false;
+        if (!MarkNeeded()) return false;
         nodes_ = kRegs + static_cast<int>(values_.size());
         words_ = (nodes_ + 63) / 64;
         if (static_cast<long long>(blocks_.size()) * words_ > kMaxLiveWords)
@@ -287,6 +288,14 @@ private:
         return v->ind;
     }
 
+    // IsValue, answered without reading the node's variable, symbol and
+    // type again when the node has a slot: only values get one.
+    bool Value(Node v) { return v && (HasSlot(v) || IsValue(v)); }
+
+    int ValueOperands(Node n, Node out[2]) {
+        return Operands(n, out, [this](Node v) { return Value(v); });
+    }
+
     void Note(Node v) {
         if (!HasSlot(v)) all_.push_back(v);
         Slot(v);
@@ -317,9 +326,10 @@ private:
                 if (!n->deleted) {
                     Instr &in = instrs.emplace_back();
                     in.n = n;
-                    in.k = Operands(n, in.ops);
+                    in.op = n->op;
+                    in.k = ValueOperands(n, in.ops);
                     for (int i = 0; i < in.k; i++) Note(in.ops[i]);
-                    if (n->op == zukMove && IsValue(n->y)) {
+                    if (n->op == zukMove && Value(n->y)) {
                         Note(n->y);
                         moves.push_back({n->y->ind, n});
                     }
@@ -341,8 +351,10 @@ private:
     // Marks the values that an effect needs (a store, branch, argument,
     // call, output or return) and, through them, what those are computed
     // from.  Copies into versions nothing needs, dead phi versions among
-    // them, and computations nothing needs get no register.
-    void MarkNeeded() {
+    // them, and computations nothing needs get no register.  False as soon
+    // as they are more than the graph takes: the plain allocator takes the
+    // procedure, and marking the rest would be wasted.
+    bool MarkNeeded() {
         std::vector<Node> &work = t_.work;
         work.clear();
         auto need = [&](Node v) {
@@ -351,24 +363,28 @@ private:
             values_.push_back(v);
             work.push_back(v);
         };
+        auto too_many = [&] { return kRegs + static_cast<int>(values_.size()) > kMaxNodes; };
         for (const Instr &in : t_.instrs)
-            if (in.n->op != zukMove && !OpIsPure(in.n->op))
+            if (in.op != zukMove && !OpIsPure(in.op))
                 for (int i = 0; i < in.k; i++) need(in.ops[i]);
+        if (too_many()) return false;
         const std::vector<size_t> &from = t_.moves_from;
         while (!work.empty()) {
+            if (too_many()) return false;
             Node v = work.back();
             work.pop_back();
             if (v->mode == CSGInstr && !v->deleted && OpIsPure(v->op) &&
                 Index(v->block) >= 0) {
                 Node ops[2];
-                int k = Operands(v, ops);
+                int k = ValueOperands(v, ops);
                 for (int i = 0; i < k; i++) need(ops[i]);
             }
             size_t slot = static_cast<size_t>(v->ind);
             if (slot + 1 < from.size())  // slots made since have none
                 for (size_t m = from[slot]; m < from[slot + 1]; m++)
-                    if (IsValue(t_.moves_into[m]->x)) need(t_.moves_into[m]->x);
+                    if (Value(t_.moves_into[m]->x)) need(t_.moves_into[m]->x);
         }
+        return !too_many();
     }
 
     int Id(Node v) const { return HasSlot(v) ? id_[v->ind] : -1; }
@@ -389,12 +405,11 @@ private:
                 const Instr &in = t_.instrs[ii];
                 Node n = in.n;
                 Step s;
-                s.n = n;
-                int op = n->op;
+                int op = s.op = in.op;
                 if (op == zukMove) {
                     s.def = Id(n->y);
                     if (s.def < 0) continue;  // nothing reads the copy
-                    if (IsValue(n->x)) s.src = Id(n->x);
+                    if (Value(n->x)) s.src = Id(n->x);
                 } else if (OpIsPure(op)) {
                     s.def = Id(n);
                     if (s.def < 0) continue;  // left out by the back end
@@ -539,7 +554,7 @@ private:
             long long w = Weight(bi);
             for (size_t i = t_.step_start[bi]; i < t_.step_start[bi + 1]; i++) {
                 const Step &s = t_.steps[i];
-                int op = s.n->op;
+                int op = s.op;
                 if (op == zukMove && s.src >= 0) moves.push_back({s.src, s.def, w});
                 if (s.arg_reg >= 0 && s.src >= 0) moves.push_back({s.src, s.arg_reg, w});
                 if ((op == zukBsr || op == zukRead) && s.def >= 0)
@@ -772,9 +787,8 @@ private:
         }
         // Instructions whose result nothing needs write no register.
         for (const Instr &in : t_.instrs) {
-            Node n = in.n;
-            if ((OpIsPure(n->op) || n->op == zukBsr || n->op == zukRead) && Id(n) < 0)
-                n->reg = -1;
+            if ((OpIsPure(in.op) || in.op == zukBsr || in.op == zukRead) && Id(in.n) < 0)
+                in.n->reg = -1;
         }
         if (params_)
             for (Node p : *params_)
