@@ -80,6 +80,8 @@ bool before_frame;         // writing the blocks ahead of the frame
 
 FILE *out_file;
 Text text;              // the procedure being written
+// A line put together to be compared with the text, not written.
+Text scratch;
 // The file's text from the procedures written so far: it goes out in
 // pieces of about this size, so that the file sees few large writes.
 Text out;
@@ -247,9 +249,11 @@ void DropBranchTo(const char *prefix, int num, const char *suffix) {
     size_t line = LastCodeLine();
     std::string_view t = text.View();
     if (line == t.npos || t.compare(line, 3, "\tb\t") != 0) return;
-    char jump[96];
-    int n = snprintf(jump, sizeof jump, "\tb\t%s%i%s", prefix, num, suffix);
-    if (t.compare(line, n, jump) != 0) return;
+    Text &jump = scratch;
+    jump.clear();
+    jump.Put<"\tb\t%s%i%s">(prefix, num, suffix);
+    size_t n = jump.size();
+    if (t.compare(line, n, jump.View()) != 0) return;
     char after = line + n < t.size() ? t[line + n] : '\n';
     if (after != '\t' && after != '\n' && after != ' ') return;
     size_t end = t.find('\n', line);
@@ -722,8 +726,9 @@ bool RecordedInCr0(int r) {
     if (line == std::string_view::npos) return false;
     std::string_view t = text.View();
     for (const char *form : {"\tandi.\t", "\tandis.\t"}) {
-        std::string head = form + std::to_string(r) + ",";
-        if (t.compare(line, head.size(), head) == 0) return true;
+        scratch.clear();
+        scratch.Put<"%s%i,">(form, r);
+        if (t.compare(line, scratch.size(), scratch.View()) == 0) return true;
     }
     return false;
 }
@@ -961,14 +966,31 @@ void NoteUse(Node n, bool other, bool split) {
     i.split_uses |= split;
 }
 
+// Whether the code of instruction n ends in a call (bl), which overwrites
+// the link register.
+bool EmitsCall(Node n) {
+    switch (n->op) {
+    case zukBsr: case zukRead: case zukWrite: case zukWrl:
+        return true;
+    default:  // the remainder is computed inline at -O3
+        return false;
+    }
+}
+
+// Whether the procedure being written at -O3 calls anything, which its
+// frame then saves the link register for.
+bool procedure_calls;
+
 // One walk over the procedure that starts at block `entry` before any of
 // it is written: which additions are constant addresses and element
-// addresses, and how each is used.
+// addresses, and how each is used; whether it calls.
 void ClassifyAddresses(Block entry) {
     address_info.Clear();
+    procedure_calls = false;
     for (Block b = entry; b && (b == entry || b->kind != blockProc); b = b->link) {
         for (Node n = b->first; n; n = n->next) {
             if (!n->deleted) {
+                if (EmitsCall(n)) procedure_calls = true;
                 Node x = n->x, y = n->y;
                 if (n->op == zukLoad) {
                     NoteUse(x, false, false);
@@ -1721,26 +1743,6 @@ void CopyInitialBytes(Node v) {
 
 // --- Frames at -O3 -------------------------------------------------------
 
-// Whether the code of instruction n ends in a call (bl), which overwrites
-// the link register.
-bool EmitsCall(Node n) {
-    switch (n->op) {
-    case zukBsr: case zukRead: case zukWrite: case zukWrl:
-        return true;
-    default:  // the remainder is computed inline at -O3
-        return false;
-    }
-}
-
-bool CallsAnything(Block entry) {
-    for (Block b = entry; b && (b == entry || b->kind != blockProc); b = b->link)
-        for (Node n = b->first; n; n = n->next) {
-            if (!n->deleted && EmitsCall(n)) return true;
-            if (n == b->last) break;
-        }
-    return false;
-}
-
 // The save area: the link register at 0 when the procedure calls, then
 // the callee-saved registers it writes, in increasing order.
 void SaveAreaO3(Block b, const std::vector<Node> &params) {
@@ -1748,7 +1750,7 @@ void SaveAreaO3(Block b, const std::vector<Node> &params) {
         put<"# Parameter %i = %s\n">((int)p, ParamName(params[p]));
     stack_local_size = 0;  // each procedure's locals start at its own frame
     o3_saved = zukO3SavedRegisters(b);
-    o3_link = CallsAnything(b);
+    o3_link = procedure_calls;  // found by ClassifyAddresses(b)
     o3_save_area = (o3_link ? 4 : 0) + 4 * __builtin_popcount(o3_saved);
     if (o3_save_area == 0) return;
     put<"\taddi\t1,1,-%i\t\t# Allocate space on stack\n">(o3_save_area);
@@ -1934,6 +1936,24 @@ bool EarlyExitBeforeFrame(Block b) {
     return true;
 }
 
+// Writing the instructions is bound by memory latency more than by
+// formatting: consecutive instructions, their operands and the versions
+// that moves write lie apart in memory.  While one instruction is written
+// the next one's operands and the record after it are asked for, so that
+// their misses overlap the writing instead of following it.
+void Fetch(const void *p) { __builtin_prefetch(p); }
+void FetchRecord(Node n) {
+    Fetch(n);
+    Fetch(&n->reg);
+}
+// m is the instruction after the one being written; its record was asked
+// for one instruction earlier.
+void LookAhead(Node m) {
+    if (m->x) FetchRecord(m->x);
+    if (m->y) FetchRecord(m->y);
+    if (m->next) FetchRecord(m->next);
+}
+
 // The block's instructions; ahead of the frame the parameters are still
 // where they arrived.
 void BlockInstructions(Block b) {
@@ -1946,7 +1966,9 @@ void BlockInstructions(Block b) {
                 params[p]->reg = 3 + (int)p;
             }
     }
+    if (b->first) FetchRecord(b->first);
     for (Node n = b->first; n; n = n->next) {
+        if (n != b->last && n->next) LookAhead(n->next);
         if (!n->deleted) {
             NotePlace(nullptr, n);
             Instruction(n);
