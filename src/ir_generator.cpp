@@ -120,14 +120,9 @@ void CSGOpen() {
 Node CSGMakeConstNode(Node *, Type typ, int val) {
     Node c = FindNumbered(kNumberedConst, val);
     if (c) return c;
-    // The decimal digits, as "%i" writes them, without reading a format.
-    char name[16], *p = name + sizeof name;
-    *--p = '\0';
-    unsigned magnitude = val < 0 ? 0u - static_cast<unsigned>(val) : static_cast<unsigned>(val);
-    do *--p = static_cast<char>('0' + magnitude % 10);
-    while (magnitude /= 10);
-    if (val < 0) *--p = '-';
-    c = AddNumberedConst(val, p);
+    char name[16];
+    name[sizeof name - 1] = '\0';
+    c = AddNumberedConst(val, zukDecimal(val, name + sizeof name - 1));
     c->mode = CSGConst;
     c->type = typ;
     c->val = val;
@@ -608,7 +603,7 @@ Node CSGIndex(Node *x, Node *y, int load) {
         Type inner = arr;
         while (inner && inner->base) inner = inner->base;
         int size = inner ? inner->size : 4;
-        zukPrint(zukTrace, "Loading, size %i\n", size);
+        zukPrintNumberLine(zukTrace, "Loading, size ", size);
         *y = Emit(zukLoad, *y, nullptr);
         (*y)->target_size = size;
     }
@@ -632,14 +627,14 @@ void CSGStore(Node *x, Node *y) {
         Node a = AddressOf(x);
         a->type = dest->type;
         int size = AccessSize(dest->type);
-        zukPrint(zukTrace, "Storing size %i\n", size);
+        zukPrintNumberLine(zukTrace, "Storing size ", size);
         *x = Emit(zukStore, *y, a);
         (*x)->target_size = size;
     } else if (dest->mode == CSGVar) {
         if (IsChar(dest->type)) ReduceToByte(y);
         Emit(zukMove, *y, dest);
     } else {
-        zukPrint(zukTrace, "Storing size %i\n", dest->type ? dest->type->size : 4);
+        zukPrintNumberLine(zukTrace, "Storing size ", dest->type ? dest->type->size : 4);
         *x = Emit(zukStore, *y, dest);
         (*x)->target_size = AccessSize(dest->type);
     }

@@ -349,7 +349,11 @@ Node FindNumberedAt(int kind, int lev, int number) {
         return nullptr;
     Node n = NumberedAt(KindLev(kind, lev), number).node;
     if (!n || n == kCutNode) return nullptr;
-    return !n->symbol || n->symbol->chain == numbered_chain ? n : nullptr;
+    // Constants are cut through UnfileNumbered, so only a jump node needs
+    // its record read (the constant that starts a list has one too, but
+    // nothing comes before it to cut it off).
+    if (kind == kNumberedJump && n->symbol && n->symbol->chain != numbered_chain) return nullptr;
+    return n;
 }
 
 // Files n, appended to `chain`, under (kind, n->lev, number).

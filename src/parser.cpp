@@ -259,7 +259,7 @@ static Node Bump(Node target, int op, bool want_old, bool want_new,
         LogAssignment(target);
     }
     CSGOp2(op, &sum, &one);
-    zukPrint(zukTrace, "%s", trace);
+    zukPrintText(zukTrace, trace);
     if (read_token) sym = Get();
     CSGStore(&dest, &sum);
     if (want_old) return old;

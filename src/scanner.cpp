@@ -415,13 +415,39 @@ static int repeats_muted;
 
 void zukMuteRepeats(bool on) { repeats_muted += on ? 1 : -1; }
 
+static bool Printed(int kind) {
+    if (zuk_quiet && kind != zukWarning) return false;
+    return repeats_muted <= 0 || kind == zukProgress;
+}
+
 void zukPrint(int kind, const char *format, ...) {
-    if (zuk_quiet && kind != zukWarning) return;
-    if (repeats_muted > 0 && kind != zukProgress) return;
+    if (!Printed(kind)) return;
     va_list ap;
     va_start(ap, format);
     vprintf(format, ap);
     va_end(ap);
+}
+
+char *zukDecimal(int number, char *end) {
+    char *p = end;
+    unsigned magnitude = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do *--p = static_cast<char>('0' + magnitude % 10);
+    while (magnitude /= 10);
+    if (number < 0) *--p = '-';
+    return p;
+}
+
+void zukPrintText(int kind, const char *text) {
+    if (Printed(kind)) fputs_unlocked(text, stdout);
+}
+
+void zukPrintNumberLine(int kind, const char *text, int number) {
+    if (!Printed(kind)) return;
+    char digits[16];
+    digits[sizeof digits - 1] = '\n';
+    char *p = zukDecimal(number, digits + sizeof digits - 1);
+    fputs_unlocked(text, stdout);
+    fwrite_unlocked(p, 1, digits + sizeof digits - p, stdout);
 }
 
 void zukError(const char *message) {

@@ -21,3 +21,11 @@ enum { zukProgress, zukTrace, zukWarning };
 extern bool zuk_quiet;  // -q
 void zukMuteRepeats(bool on);
 __attribute__((format(printf, 2, 3))) void zukPrint(int kind, const char *format, ...);
+// zukPrint(kind, "%s", text) and zukPrint(kind, "%s%i\n", text, number),
+// with no format to read: for the trace lines printed for every load,
+// store and increment.
+void zukPrintText(int kind, const char *text);
+// Writes number's digits as "%i" does, ending right before `end` (at most
+// 11 characters); returns where they start.
+char *zukDecimal(int number, char *end);
+void zukPrintNumberLine(int kind, const char *text, int number);

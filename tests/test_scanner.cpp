@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -375,7 +376,7 @@ TEST(ScannerErrors, MutedOutputNeverHidesAnError) {
         const char *out;
     };
     const Case cases[] = {
-        {false, false, "progress\ntrace\nwarning\n"},
+        {false, false, "progress\ntrace\nPostfix\nsize -2147483648\nsize 0\nwarning\n"},
         {true, false, "warning\n"},
         {false, true, "progress\n"},
         {true, true, ""},
@@ -386,6 +387,9 @@ TEST(ScannerErrors, MutedOutputNeverHidesAnError) {
             if (c.muted) zukMuteRepeats(true);
             zukPrint(zukProgress, "progress\n");
             zukPrint(zukTrace, "%s\n", "trace");
+            zukPrintText(zukTrace, "Postfix\n");
+            zukPrintNumberLine(zukTrace, "size ", INT_MIN);
+            zukPrintNumberLine(zukTrace, "size ", 0);
             zukPrint(zukWarning, "warning\n");
             zukError("in the middle of a replay");
         });
