@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "arena.h"
@@ -297,57 +298,89 @@ Node InsertNode(Node *list, int mode, Type type, const char *name, int val) {
 
 namespace {
 
-// Open addressing over (kind, level, number); a slot holds the node.
-// Only filing adds entries, and names are never filed twice under one
+// Each (kind, level) has a small open-addressed table of its own, from
+// number to node: the literals of a procedure are made and looked up while
+// it is read, so its table stays in the processor's caches, where one
+// table for the whole program would be megabytes read at random.
+// Only filing adds entries, and a number is never filed twice under one
 // key (a maker files a node only after finding none), so no slot is ever
 // emptied: a node cut from its chain keeps its slot, as a node that is
 // skipped (one with a symbol record, whose chain is then null) or as
 // kCutNode (a constant, which has no record).
 struct NumberedSlot {
-    unsigned kind_lev;  // 2 * level + kind: a slot of 16 bytes
     int number;
-    Node node;          // null: a free slot
+    Node node;  // null: a free slot
 };
 
-std::vector<NumberedSlot> numbered;
-size_t numbered_count;
+struct NumberedTable {
+    std::vector<NumberedSlot> slots;
+    size_t count = 0;
+};
+
+// Tables by 2 * level + kind.  The node-based map keeps each table where
+// it is, so the two last used can be remembered: nearly every lookup is
+// at the level being read or at level 0.
+std::unordered_map<unsigned, NumberedTable> numbered;
+struct RecentTable {
+    unsigned kind_lev;
+    NumberedTable *table;  // null: nothing remembered
+} recent_tables[2];
+
 // The chain that the filed nodes were appended to: the symbol list of the
 // program being compiled.  Filing for another list (a test parsing its
-// next program) starts the table afresh, since the nodes of the earlier
-// list can no longer be found anyway.
+// next program) starts afresh, since the nodes of the earlier list can no
+// longer be found anyway.
 SymbolChain *numbered_chain;
 NodeDesc cut_node;
 Node const kCutNode = &cut_node;
 
-// The key's 64 bits through MurmurHash3's finaliser: small numbers at
-// many levels must not cluster in the low bits the table uses.
-size_t NumberedHash(unsigned kind_lev, int number) {
-    uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32 | kind_lev;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDULL;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ULL;
-    h ^= h >> 33;
-    return static_cast<size_t>(h);
-}
-
-NumberedSlot &NumberedAt(unsigned kind_lev, int number) {
-    size_t mask = numbered.size() - 1;
-    size_t i = NumberedHash(kind_lev, number) & mask;
-    while (numbered[i].node &&
-           !(numbered[i].kind_lev == kind_lev && numbered[i].number == number))
-        i = (i + 1) & mask;
-    return numbered[i];
-}
-
 unsigned KindLev(int kind, int lev) { return 2 * static_cast<unsigned>(lev) + kind; }
+
+// The table of the key, or null; with `create`, a new empty one when there
+// is none.
+NumberedTable *TableOf(unsigned kind_lev, bool create) {
+    for (const RecentTable &r : recent_tables)
+        if (r.table && r.kind_lev == kind_lev) return r.table;
+    NumberedTable *t;
+    if (create) {
+        t = &numbered[kind_lev];
+    } else {
+        auto it = numbered.find(kind_lev);
+        if (it == numbered.end()) return nullptr;
+        t = &it->second;
+    }
+    recent_tables[1] = recent_tables[0];
+    recent_tables[0] = RecentTable{kind_lev, t};
+    return t;
+}
+
+// The number's 32 bits through MurmurHash3's finaliser, so that nearby
+// numbers spread over the table.
+size_t NumberHash(int number) {
+    uint32_t h = static_cast<uint32_t>(number);
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+// The slot of the number in t: its entry, or the free slot for it.
+NumberedSlot &SlotIn(NumberedTable &t, int number) {
+    size_t mask = t.slots.size() - 1;
+    size_t i = NumberHash(number) & mask;
+    while (t.slots[i].node && t.slots[i].number != number) i = (i + 1) & mask;
+    return t.slots[i];
+}
 
 Node FindNumberedAt(int kind, int lev, int number) {
     // A node of an earlier program (tests parse many), or one cut from the
     // symbol list, is not on the list globscope heads.
-    if (numbered.empty() || !numbered_chain || !globscope || ChainOf(globscope) != numbered_chain)
-        return nullptr;
-    Node n = NumberedAt(KindLev(kind, lev), number).node;
+    if (!numbered_chain || !globscope || ChainOf(globscope) != numbered_chain) return nullptr;
+    NumberedTable *t = TableOf(KindLev(kind, lev), false);
+    if (!t) return nullptr;
+    Node n = SlotIn(*t, number).node;
     if (!n || n == kCutNode) return nullptr;
     // Constants are cut through UnfileNumbered, so only a jump node needs
     // its record read (the constant that starts a list has one too, but
@@ -361,24 +394,27 @@ void FileNumberedIn(SymbolChain *chain, Node n, int kind, int number) {
     if (!chain) return;  // never found: not on a list the routines keep
     if (chain != numbered_chain) {
         numbered.clear();
-        numbered_count = 0;
+        recent_tables[0].table = recent_tables[1].table = nullptr;
         numbered_chain = chain;
     }
-    if (2 * (numbered_count + 1) > numbered.size()) {
-        std::vector<NumberedSlot> old(numbered.empty() ? 1024 : 2 * numbered.size());
-        old.swap(numbered);
+    NumberedTable &t = *TableOf(KindLev(kind, n->lev), true);
+    if (2 * (t.count + 1) > t.slots.size()) {
+        std::vector<NumberedSlot> old(t.slots.empty() ? 16 : 2 * t.slots.size());
+        old.swap(t.slots);
         for (const NumberedSlot &s : old)
-            if (s.node) NumberedAt(s.kind_lev, s.number) = s;
+            if (s.node) SlotIn(t, s.number) = s;
     }
-    NumberedSlot &s = NumberedAt(KindLev(kind, n->lev), number);
-    if (!s.node) numbered_count++;
-    s = NumberedSlot{KindLev(kind, n->lev), number, n};
+    NumberedSlot &s = SlotIn(t, number);
+    if (!s.node) t.count++;
+    s = NumberedSlot{number, n};
 }
 
 // A constant cut from the symbol list (InitObj) is no longer found.
 void UnfileNumbered(Node n) {
-    if (n->mode != CSGConst || numbered.empty()) return;
-    NumberedSlot &s = NumberedAt(KindLev(kNumberedConst, n->lev), n->val);
+    if (n->mode != CSGConst) return;
+    NumberedTable *t = TableOf(KindLev(kNumberedConst, n->lev), false);
+    if (!t) return;
+    NumberedSlot &s = SlotIn(*t, n->val);
     if (s.node == n) s.node = kCutNode;
 }
 
