@@ -35,17 +35,20 @@ struct SymbolChain {
 
 namespace {
 
-// Every named node is filed under its key (chain, level, name).  The keys
-// are open-addressed: a lookup hashes the name once and compares a few
-// words, without making a string, and filing a node is a link, not a
-// vector per name.  The nodes of one key form a list through name_older,
-// newest first.  Each slot keeps its key's hash, so a probe past other
-// keys reads only the slot array, and the entry keeps the name itself, so
-// a match costs no visit to the node.
+// Every named node is filed under its key (chain, level, name).  Each
+// (chain, level) has a small open-addressed table of its own, from name to
+// entry: the names of a procedure are declared and looked up while it is
+// read, so its table (and that of level 0) stays in the processor's
+// caches, where one table for the whole program would be megabytes read
+// at random.  A lookup hashes the name once and compares a few words,
+// without making a string, and filing a node is a link, not a vector per
+// name.  The nodes of one key form a list through name_older, newest
+// first.  Each slot keeps its name's hash, so a probe past other names
+// reads only the slot array, and the entry keeps the name itself and the
+// newest node's position, so a match costs no visit to the node.
 struct NameEntry {
-    SymbolChain *chain;
-    int lev;
-    Node newest;   // null once every node of the key was unfiled
+    Node newest;     // null once every node of the key was unfiled
+    int newest_seq;  // newest's chain_seq
     char name[32];
 };
 
@@ -54,66 +57,122 @@ struct NameSlot {
     unsigned hash;
 };
 
-std::vector<NameEntry> entries;
-std::vector<NameSlot> slots;
+struct NameTable {
+    std::vector<NameEntry> entries;
+    std::vector<NameSlot> slots;
+};
+
+struct ScopeKey {
+    SymbolChain *chain;
+    int lev;
+    bool operator==(const ScopeKey &) const = default;
+};
+
+struct ScopeHash {
+    size_t operator()(const ScopeKey &k) const {
+        return static_cast<size_t>(reinterpret_cast<uintptr_t>(k.chain) * 0x9E3779B97F4A7C15ULL ^
+                                   static_cast<uint64_t>(static_cast<unsigned>(k.lev)) *
+                                       0xC2B2AE3D27D4EB4FULL);
+    }
+};
+
+// Small tables by scope.  The node-based map keeps each table where it
+// is, so the answers for the last few scopes asked can be remembered (a
+// table, or that there is none): nearly every lookup is in the scope being
+// read, at level 0, or in a struct's fields (which are filed at the
+// struct's level, so every lookup first finds none at the current level).
+template <class Key, class Table, class Hash>
+class TablesByScope {
+public:
+    // The table of the scope, or null; with `create`, a new empty one when
+    // there is none.
+    Table *Find(const Key &key, bool create) {
+        for (Recent &r : recent_) {
+            if (!r.known || !(r.key == key)) continue;
+            if (!r.table && create) r.table = &map_[key];
+            return r.table;
+        }
+        Table *t = nullptr;
+        if (create) {
+            t = &map_[key];
+        } else {
+            auto it = map_.find(key);
+            if (it != map_.end()) t = &it->second;
+        }
+        for (size_t i = std::size(recent_) - 1; i > 0; i--) recent_[i] = recent_[i - 1];
+        recent_[0] = Recent{true, key, t};
+        return t;
+    }
+
+    void Clear() {
+        map_.clear();
+        for (Recent &r : recent_) r.known = false;
+    }
+
+private:
+    struct Recent {
+        bool known = false;
+        Key key{};
+        Table *table = nullptr;  // null: the scope has no table
+    };
+    std::unordered_map<Key, Table, Hash> map_;
+    Recent recent_[4];
+};
+
+TablesByScope<ScopeKey, NameTable, ScopeHash> name_tables;
 
 // A name with its hash, taken once for all the keys a lookup or an append
 // tries (the current level, then level 0).
 struct Name {
     explicit Name(const char *text) : text(text) {
+        uint64_t h = 1469598103934665603ULL;  // FNV-1a
         for (int i = 0; i < 32 && text[i]; i++) {
-            hash ^= static_cast<unsigned char>(text[i]);
-            hash *= 1099511628211ULL;
+            h ^= static_cast<unsigned char>(text[i]);
+            h *= 1099511628211ULL;
         }
+        hash = static_cast<unsigned>(h ^ (h >> 32));
     }
     const char *text;
-    uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+    unsigned hash;
 };
 
-unsigned HashKey(const SymbolChain *chain, int lev, const Name &name) {
-    uint64_t h = name.hash;
-    h ^= reinterpret_cast<uintptr_t>(chain) * 0x9E3779B97F4A7C15ULL;
-    h ^= static_cast<uint64_t>(static_cast<unsigned>(lev)) *
-         0xC2B2AE3D27D4EB4FULL;
-    return static_cast<unsigned>(h ^ (h >> 32));
-}
-
-void GrowSlots() {
-    std::vector<NameSlot> old(slots.empty() ? 1024 : 2 * slots.size());
-    old.swap(slots);
-    size_t mask = slots.size() - 1;
+void GrowSlots(NameTable &t) {
+    std::vector<NameSlot> old(t.slots.empty() ? 16 : 2 * t.slots.size());
+    old.swap(t.slots);
+    size_t mask = t.slots.size() - 1;
     for (const NameSlot &s : old) {
         if (!s.entry) continue;
         size_t i = s.hash & mask;
-        while (slots[i].entry) i = (i + 1) & mask;
-        slots[i] = s;
+        while (t.slots[i].entry) i = (i + 1) & mask;
+        t.slots[i] = s;
     }
 }
 
 // The entry of the key, or null; with `create`, a new empty entry when
 // there is none.  The name must be shorter than 32 characters.
 NameEntry *Lookup(SymbolChain *chain, int lev, const Name &key, bool create) {
+    NameTable *t = name_tables.Find(ScopeKey{chain, lev}, create);
+    if (!t) return nullptr;
     const char *name = key.text;
-    if (slots.empty()) {
+    if (t->slots.empty()) {
         if (!create) return nullptr;
-        GrowSlots();
+        GrowSlots(*t);
     }
-    unsigned h = HashKey(chain, lev, key);
-    size_t mask = slots.size() - 1;
+    unsigned h = key.hash;
+    size_t mask = t->slots.size() - 1;
     size_t i = h & mask;
-    for (; slots[i].entry; i = (i + 1) & mask) {
-        if (slots[i].hash != h) continue;
-        NameEntry &e = entries[slots[i].entry - 1];
-        if (e.chain == chain && e.lev == lev && strncmp(e.name, name, 32) == 0)
-            return &e;
+    for (; t->slots[i].entry; i = (i + 1) & mask) {
+        if (t->slots[i].hash != h) continue;
+        NameEntry &e = t->entries[t->slots[i].entry - 1];
+        if (strncmp(e.name, name, 32) == 0) return &e;
     }
     if (!create) return nullptr;
-    NameEntry e{chain, lev, nullptr, {}};
+    NameEntry e{nullptr, 0, {}};
     memcpy(e.name, name, strnlen(name, 31));
-    entries.push_back(e);
-    slots[i] = NameSlot{static_cast<unsigned>(entries.size()), h};
-    if (2 * entries.size() > slots.size()) GrowSlots();
-    return &entries.back();
+    t->entries.push_back(e);
+    t->slots[i] = NameSlot{static_cast<unsigned>(t->entries.size()), h};
+    if (2 * t->entries.size() > t->slots.size()) GrowSlots(*t);
+    return &t->entries.back();
 }
 
 SymbolChain *ChainOf(Node n) { return n->symbol ? n->symbol->chain : nullptr; }
@@ -122,6 +181,7 @@ void File(Node n, const Name &name) {
     NameEntry *e = Lookup(n->symbol->chain, n->lev, name, true);
     n->symbol->name_older = e->newest;
     e->newest = n;
+    e->newest_seq = n->symbol->chain_seq;
 }
 
 // Names are compared over 32 characters and stored cut to 31, so a name of
@@ -142,8 +202,7 @@ bool Indexed(Node start, const char *name) {
 Node LastFrom(Node start, int lev, const Name &name) {
     NameEntry *e = Lookup(start->symbol->chain, lev, name, false);
     if (!e || !e->newest) return nullptr;
-    Node n = e->newest;
-    return n->symbol->chain_seq >= start->symbol->chain_seq ? n : nullptr;
+    return e->newest_seq >= start->symbol->chain_seq ? e->newest : nullptr;
 }
 
 void Unfile(Node n) {
@@ -152,6 +211,7 @@ void Unfile(Node n) {
     if (!e) return;
     if (e->newest == n) {
         e->newest = n->symbol->name_older;
+        if (e->newest) e->newest_seq = e->newest->symbol->chain_seq;
     } else {
         Node p = e->newest;
         while (p && p->symbol->name_older != n) p = p->symbol->name_older;
@@ -317,14 +377,8 @@ struct NumberedTable {
     size_t count = 0;
 };
 
-// Tables by 2 * level + kind.  The node-based map keeps each table where
-// it is, so the two last used can be remembered: nearly every lookup is
-// at the level being read or at level 0.
-std::unordered_map<unsigned, NumberedTable> numbered;
-struct RecentTable {
-    unsigned kind_lev;
-    NumberedTable *table;  // null: nothing remembered
-} recent_tables[2];
+// Tables by 2 * level + kind.
+TablesByScope<unsigned, NumberedTable, std::hash<unsigned>> numbered;
 
 // The chain that the filed nodes were appended to: the symbol list of the
 // program being compiled.  Filing for another list (a test parsing its
@@ -335,24 +389,6 @@ NodeDesc cut_node;
 Node const kCutNode = &cut_node;
 
 unsigned KindLev(int kind, int lev) { return 2 * static_cast<unsigned>(lev) + kind; }
-
-// The table of the key, or null; with `create`, a new empty one when there
-// is none.
-NumberedTable *TableOf(unsigned kind_lev, bool create) {
-    for (const RecentTable &r : recent_tables)
-        if (r.table && r.kind_lev == kind_lev) return r.table;
-    NumberedTable *t;
-    if (create) {
-        t = &numbered[kind_lev];
-    } else {
-        auto it = numbered.find(kind_lev);
-        if (it == numbered.end()) return nullptr;
-        t = &it->second;
-    }
-    recent_tables[1] = recent_tables[0];
-    recent_tables[0] = RecentTable{kind_lev, t};
-    return t;
-}
 
 // The number's 32 bits through MurmurHash3's finaliser, so that nearby
 // numbers spread over the table.
@@ -378,7 +414,7 @@ Node FindNumberedAt(int kind, int lev, int number) {
     // A node of an earlier program (tests parse many), or one cut from the
     // symbol list, is not on the list globscope heads.
     if (!numbered_chain || !globscope || ChainOf(globscope) != numbered_chain) return nullptr;
-    NumberedTable *t = TableOf(KindLev(kind, lev), false);
+    NumberedTable *t = numbered.Find(KindLev(kind, lev), false);
     if (!t) return nullptr;
     Node n = SlotIn(*t, number).node;
     if (!n || n == kCutNode) return nullptr;
@@ -393,11 +429,10 @@ Node FindNumberedAt(int kind, int lev, int number) {
 void FileNumberedIn(SymbolChain *chain, Node n, int kind, int number) {
     if (!chain) return;  // never found: not on a list the routines keep
     if (chain != numbered_chain) {
-        numbered.clear();
-        recent_tables[0].table = recent_tables[1].table = nullptr;
+        numbered.Clear();
         numbered_chain = chain;
     }
-    NumberedTable &t = *TableOf(KindLev(kind, n->lev), true);
+    NumberedTable &t = *numbered.Find(KindLev(kind, n->lev), true);
     if (2 * (t.count + 1) > t.slots.size()) {
         std::vector<NumberedSlot> old(t.slots.empty() ? 16 : 2 * t.slots.size());
         old.swap(t.slots);
@@ -412,7 +447,7 @@ void FileNumberedIn(SymbolChain *chain, Node n, int kind, int number) {
 // A constant cut from the symbol list (InitObj) is no longer found.
 void UnfileNumbered(Node n) {
     if (n->mode != CSGConst) return;
-    NumberedTable *t = TableOf(KindLev(kNumberedConst, n->lev), false);
+    NumberedTable *t = numbered.Find(KindLev(kNumberedConst, n->lev), false);
     if (!t) return;
     NumberedSlot &s = SlotIn(*t, n->val);
     if (s.node == n) s.node = kCutNode;
