@@ -120,11 +120,16 @@ struct Graph {
     std::vector<int> degree;
 
     // The lists are emptied, not freed: the next procedure fills them
-    // again without asking for memory.
+    // again without asking for memory.  The matrix is cleared through the
+    // lists, bit by bit: each set bit is an entry of one, and clearing all
+    // n * n / 64 words instead would cost a large procedure more than its
+    // whole graph.
     void init(int nodes) {
+        for (int i = kRegs; i < n; i++)
+            for (int t : adj[i]) bits[static_cast<size_t>(i) * words + t / 64] = 0;
         n = nodes;
         words = (nodes + 63) / 64;
-        bits.assign(static_cast<size_t>(n) * words, 0);
+        if (bits.size() < static_cast<size_t>(n) * words) bits.resize(static_cast<size_t>(n) * words);
         if (adj.size() < static_cast<size_t>(n)) adj.resize(n);
         for (int i = 0; i < n; i++) adj[i].clear();
         regs.assign(n, 0);
