@@ -612,6 +612,8 @@ private:
         }
         // Every register next to either counts; the lists name the values.
         int significant = __builtin_popcount(graph_.regs[a] | graph_.regs[b]);
+        // Fewer entries than colours in all: no need to look at them.
+        if (significant + graph_.adj[a].size() + graph_.adj[b].size() < kColours) return true;
         for (int side : {a, b})
             for (int t : graph_.adj[side]) {
                 t = Find(t);
