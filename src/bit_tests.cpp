@@ -27,6 +27,7 @@
 
 #include "globals.h"
 #include "ir_generator.h"
+#include "live_uses.h"
 #include "opcodes.h"
 #include "scanner.h"
 
@@ -49,8 +50,12 @@ class Masker {
   public:
     void Run() {
         // The candidates first; the uses are counted only of their shifts
-        // and remainders, in `used`, stamped by `mark`.
+        // and remainders (stamped by `mark`), in `used`: from the users
+        // index, each when first asked for or before a rewrite changes one
+        // of its users, so each count is the one the program started with,
+        // less what the rewrites take off explicitly.
         stamp_ = NewNodeMark();
+        counted_ = NewNodeMark();
         for (Block b = root_block; b; b = b->link)
             for (Node i = b->first; i; i = i->next) {
                 if (i->deleted) continue;
@@ -63,31 +68,27 @@ class Masker {
                     Stamp(rem);
                 }
             }
-        if (subs_.empty() && tests_.empty()) return;
-        for (Block b = root_block; b; b = b->link)
-            for (Node i = b->first; i; i = i->next) {
-                if (i->deleted) continue;
-                if (i->op == zukPhi) {
-                    for (Node c = i->y; c; c = c->next) Count(c->x);
-                } else {
-                    Count(i->x);
-                    Count(i->y);
-                }
-            }
         for (Node sub : subs_) LowBitsByShifts(sub);
         for (Node test : tests_) RemainderTest(test);
     }
 
   private:
-    unsigned stamp_ = 0;
+    unsigned stamp_ = 0, counted_ = 0;
     std::vector<Node> subs_, tests_;
 
-    void Stamp(Node n) {
-        n->mark = stamp_;
-        n->used = 0;
+    void Stamp(Node n) { n->mark = stamp_; }
+    // The count of a stamped node.
+    int &Uses(Node n) {
+        if (n->mark == stamp_) {
+            n->used = zukCountUses(n);
+            n->mark = counted_;
+        }
+        return n->used;
     }
-    void Count(Node o) {
-        if (o && o->mark == stamp_) o->used++;
+    // Before the operands of n change or n is deleted.
+    void Freeze(Node n) {
+        for (Node o : {n->x, n->y})
+            if (o && o->mark == stamp_) Uses(o);
     }
 
     // sub x, (lshift (rshift x k) k)
@@ -119,13 +120,19 @@ class Masker {
         if (!ShiftedPair(sub)) return;  // an earlier rewrite took its shifts
         Node left = sub->y, right = left->x;
         int k = left->y->val;
+        Freeze(sub);
         sub->op = zukAnd;
         sub->y = Const(static_cast<int>((1u << k) - 1));
         sub->ytype = CSGConst;
-        if (--left->used > 0) return;
+        if (--Uses(left) > 0) return;
+        Freeze(left);
         left->deleted = 1;
-        if (--right->used > 0) KeepShiftBehind(right, sub);
-        else right->deleted = 1;
+        if (--Uses(right) > 0) {
+            KeepShiftBehind(right, sub);
+        } else {
+            Freeze(right);
+            right->deleted = 1;
+        }
     }
 
     // The shift `right` is still used, later: it moves to just behind the
@@ -156,7 +163,7 @@ class Masker {
     // when the test is its only use.
     void RemainderTest(Node test) {
         Node rem = TestedRemainder(test);
-        if (!rem || rem->used != 1) return;
+        if (!rem || Uses(rem) != 1) return;
         bool swapped = IsConst(test->x);
         Node c = swapped ? test->x : test->y;
         int divisor = rem->y->val;

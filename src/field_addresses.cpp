@@ -25,6 +25,7 @@
 
 #include "globals.h"
 #include "ir_generator.h"
+#include "live_uses.h"
 #include "loops.h"
 #include "opcodes.h"
 #include "scanner.h"
@@ -43,8 +44,11 @@ Node ElementOf(Node a) {
     return p;
 }
 
-// Each candidate's uses are counted in `used`, stamped by `mark`; -1 when
-// one of them is not the address of a load or store.
+// Each candidate (stamped by `mark`) has its uses counted in `used`, from
+// the users index: -1 when one of them is not the address of a load or
+// store.  The walk reads the operands of additions and of accesses only:
+// a candidate stands before its accesses, as every definition before its
+// uses.
 class Remaker {
   public:
     void Run() {
@@ -52,12 +56,10 @@ class Remaker {
         for (Block b = root_block; b; b = b->link)
             for (Node i = b->first; i; i = i->next) {
                 if (i->deleted) continue;
-                if (i->op == zukPhi) {
-                    for (Node c = i->y; c; c = c->next) Note(c->x, false);
+                if (i->op == zukAdd || i->op == zukAdda) {
+                    if (ElementOf(i)) Count(i);
                     continue;
                 }
-                Note(i->x, i->op == zukLoad);
-                Note(i->y, i->op == zukStore && i->x != i->y);
                 Node a = i->op == zukLoad ? i->x : i->op == zukStore ? i->y : nullptr;
                 if (a && a->mode == CSGInstr && a->mark == stamp_) accesses_.push_back(i);
             }
@@ -69,16 +71,22 @@ class Remaker {
   private:
     unsigned stamp_ = 0;
     std::vector<Node> accesses_;
+    std::vector<Node> users_;
 
-    void Note(Node o, bool access) {
-        if (!o || o->mode != CSGInstr) return;
-        if (o->mark != stamp_) {
-            if (!ElementOf(o)) return;
-            o->mark = stamp_;
-            o->used = 0;
+    void Count(Node a) {
+        a->mark = stamp_;
+        a->used = 0;
+        users_.clear();
+        zukLiveUsers(a, users_);
+        for (Node u : users_) {
+            // As an address: a load's x, or the y of a store of another value.
+            bool x_ok = u->op == zukLoad, y_ok = u->op == zukStore && u->x != u->y;
+            if (u->op == zukPhi || (u->x == a && !x_ok) || (u->y == a && !y_ok)) {
+                a->used = -1;
+                return;
+            }
+            a->used += (u->x == a) + (u->y == a);
         }
-        if (o->used < 0) return;
-        o->used = access ? o->used + 1 : -1;
     }
 
     // The access `user` of address a, when a is a candidate.
