@@ -143,6 +143,19 @@ int keywordOrIdent(size_t n) {
 
 // ident = (letter | "_") {letter | digit | "_"}.  At most 31 characters.
 int grabIdentifier() {
+    // Nearly always the whole name and the byte after it are in the block
+    // already: then it is found with a local pointer and copied at once.
+    const unsigned char *start = unread - 1, *end = unread;
+    while (end < filled && is(*end, kLetter | kDigit | kUnderscore)) end++;
+    if (end < filled) {
+        size_t length = end - start;
+        ch = *end;
+        unread = end + 1;
+        if (length > sizeof zukId - 1) zukError("Identifier too long!");
+        memcpy(zukId, start, length);
+        zukId[length] = '\0';
+        return keywordOrIdent(length);
+    }
     size_t n = 0;
     while (is(ch, kLetter | kDigit | kUnderscore)) {
         if (n < sizeof zukId - 1) zukId[n] = (char)ch;
@@ -328,6 +341,19 @@ int zukGetChar() {
 
 int zukGetToken() {
     for (;;) {
+        // White space within the block is skipped with a local pointer.
+        if (ch != EOF && ch <= ' ') {
+            const unsigned char *p = unread - 1;
+            while (p < filled && *p <= ' ') line += *p++ == '\n';
+            if (p < filled) {
+                ch = *p;
+                unread = p + 1;
+            } else {
+                ch = ' ';  // the block's last byte, already counted
+                unread = filled;
+                nextChar();
+            }
+        }
         while (ch != EOF && ch <= ' ') {
             if (ch == '\n') line++;
             nextChar();
