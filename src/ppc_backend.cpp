@@ -81,7 +81,7 @@ bool before_frame;         // writing the blocks ahead of the frame
 FILE *out_file;
 Text text;              // the procedure being written
 // A line put together to be compared with the text, not written.
-Text scratch;
+Text probe;
 // The file's text from the procedures written so far: it goes out in
 // pieces of about this size, so that the file sees few large writes.
 Text out;
@@ -121,9 +121,9 @@ void put(const Args &...args) {
 // for the operands swapped.
 struct BranchForm {
     int op;
-    const char *mnemonic;
+    std::string_view mnemonic;
     int inverted;
-    const char *inverted_mnemonic;
+    std::string_view inverted_mnemonic;
     int mirrored;
 };
 constexpr BranchForm kBranchForms[] = {
@@ -147,7 +147,7 @@ static_assert(BranchFormsInOrder(), "the six compare branches in opcode order, t
 const BranchForm &Form(int op) {
     return op == zukBdnz ? kBranchForms[6] : kBranchForms[op - zukBeq];
 }
-const char *BranchMnemonic(int op) { return Form(op).mnemonic; }
+std::string_view BranchMnemonic(int op) { return Form(op).mnemonic; }
 
 // The conditional branches in `text`: where each line starts and its
 // opcode.  Most procedures are short enough for the 16-bit displacement
@@ -249,7 +249,7 @@ void DropBranchTo(const char *prefix, int num, const char *suffix) {
     size_t line = LastCodeLine();
     std::string_view t = text.View();
     if (line == t.npos || t.compare(line, 3, "\tb\t") != 0) return;
-    Text &jump = scratch;
+    Text &jump = probe;
     jump.clear();
     jump.Put<"\tb\t%s%i%s">(prefix, num, suffix);
     size_t n = jump.size();
@@ -353,8 +353,8 @@ bool FitsSigned16(long long v) { return v >= -32768 && v <= 32767; }
 
 // "\t<op>\t<reg>,<off>(<base>)<tail>"; an offset beyond the 16-bit field
 // is reached through `tmp` (addis of the high part first).
-void MemAccess(const char *op, int reg, int base, int off, int tmp,
-               const char *tail) {
+void MemAccess(std::string_view op, int reg, int base, int off, int tmp,
+               std::string_view tail) {
     if (FitsSigned16(off)) {
         put<"\t%s\t%i,%i(%i)%s">(op, reg, off, base, tail);
         return;
@@ -560,7 +560,7 @@ bool ImmediateFits(int op, int v) {
 }
 
 // R = X op K for a constant (or field offset) K.
-void ArithmeticImmediate(const char *regular, const char *immediate, int op,
+void ArithmeticImmediate(std::string_view regular, std::string_view immediate, int op,
                          Node n, Node x, int k, bool field) {
     int r = zukPPCGetReg(n, kResult);
     if (!ImmediateFits(op, k)) {
@@ -653,7 +653,7 @@ void ArithmeticImmediateO3(int op, Node n, Node x, int k, bool field) {
     zukPPCStoreSpill(n);
 }
 
-void zukPPCarithmetic(const char *regular, const char *immediate, Node n) {
+void zukPPCarithmetic(std::string_view regular, std::string_view immediate, Node n) {
     Node x = n->x, y = n->y;
     int op = n->op;
     int r = zukPPCGetReg(n, kResult);
@@ -726,9 +726,9 @@ bool RecordedInCr0(int r) {
     if (line == std::string_view::npos) return false;
     std::string_view t = text.View();
     for (const char *form : {"\tandi.\t", "\tandis.\t"}) {
-        scratch.clear();
-        scratch.Put<"%s%i,">(form, r);
-        if (t.compare(line, scratch.size(), scratch.View()) == 0) return true;
+        probe.clear();
+        probe.Put<"%s%i,">(form, r);
+        if (t.compare(line, probe.size(), probe.View()) == 0) return true;
     }
     return false;
 }
@@ -799,7 +799,7 @@ void CountedLoopEntry(Node n) {
 
 void zukPPCbranch(Node n) {
     Node x = n->x, y = n->y;
-    const char *mnemonic = BranchMnemonic(n->op);
+    std::string_view mnemonic = BranchMnemonic(n->op);
     if (o3 && !(IsConst(x) && IsConst(y))) {
         if (!n->jump_target) Fail("Missing Jump Target!");
         if (n == rotated_branch)
@@ -846,7 +846,8 @@ void AddressForm(Node n) {
     zukPPCStoreSpill(n);
 }
 
-const char *SizedOp(const char *byte, const char *half, const char *word, int size) {
+std::string_view SizedOp(std::string_view byte, std::string_view half, std::string_view word,
+                         int size) {
     return size == 1 ? byte : size == 2 ? half : word;
 }
 
@@ -1385,7 +1386,7 @@ void Mod(Node n) {
     mod_used++;
 }
 
-void Shift(Node n, const char *mnemonic) {
+void Shift(Node n, std::string_view mnemonic) {
     Node x = n->x, y = n->y;
     int r = zukPPCGetReg(n, kResult);
     if (o3 && IsConst(y) && !IsConst(x)) {
