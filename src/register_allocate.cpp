@@ -688,19 +688,16 @@ void drop_set(set_type *x) {
     spare_sets.push_back(x);
 }
 
-// ORs the held words of `from` into `to` (of the same length).
-void or_held_words(set_type *to, set_type *from) {
-    each_held_word(from, [&](int w) {
-        unsigned x = word_of(from, w);
-        if (!x) return false;
-        add_bits(to, w, x);
-        return true;
-    });
-}
-
 set_type *copy_live(set_type *x) {
     set_type *c = zero_set(x->length32, "Calloc2 in copy_set");
-    or_held_words(c, x);
+    each_held_word(x, [&](int w) {
+        if (!x->set[w]) return false;
+        c->set[w] = x->set[w];
+        hold_word(c, w);
+        return true;
+    });
+    c->members = x->members;
+    c->words_used = x->words_used;
     return c;
 }
 
@@ -864,8 +861,8 @@ void leave_live(set_type *live, liveset_type *matrix, int i) {
 }
 
 // The members of a set below m, in increasing order.
-std::vector<int> members_below(set_type *s, int m) {
-    std::vector<int> out;
+void members_below(set_type *s, int m, std::vector<int> &out) {
+    out.clear();
     int words = (m + 31) / 32;
     if (words > s->length32) words = s->length32;
     each_held_word(s, [&](int w) {
@@ -878,7 +875,6 @@ std::vector<int> members_below(set_type *s, int m) {
         }
         return word_of(s, w) != 0;
     });
-    return out;
 }
 
 // Every two values live at the entry of a region interfere, each also
@@ -892,14 +888,16 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
         // The warnings of the membership tests beyond the set's end, in
         // the order of a test of every p below the count: a member p warns
         // for every q beyond the set, each p beyond it once.
-        size_t members = members_below(*live, count).size();
-        for (size_t p = 0; p < members; p++)
+        static std::vector<int> below;
+        members_below(*live, count, below);
+        for (size_t p = 0; p < below.size(); p++)
             for (int q = 32 * len; q < count; q++) set_member(*live, q, 8);
         for (int p = 32 * len; p < count; p++) set_member(*live, p, 7);
     }
     int words = (count + 31) / 32;
     if (words > len) words = len;
-    std::vector<int> members = members_below(*live, count);
+    static std::vector<int> members;  // kept: a pairing per region
+    members_below(*live, count, members);
     long long m = static_cast<long long>(members.size());
     count_work(words + m * ((*matrix)->sparse ? m : words));
     // Members all taken in by one earlier pairing are linked already.

@@ -1341,6 +1341,31 @@ TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
     }
     nest += "WriteLong(s); WriteLong(t); return 0; }\n";
     sources.push_back(nest);
+    // Seventy values live across a procedure of a few thousand events, ten
+    // others changed in ifs and loops among them: colours past 64, and
+    // runs over many blocks of events.
+    std::string wide = "long g;\nint main() { long i;";
+    auto w = [](int v) { return "w" + std::to_string(v); };
+    for (int v = 0; v < 80; v++) wide += " long " + w(v) + ";";
+    wide += "\n ReadLong(g);";
+    for (int v = 0; v < 80; v++)
+        wide += " " + w(v) + " = g + " + std::to_string(v) + ";";
+    wide += "\n";
+    for (int k = 0; k < 600; k++) {
+        std::string a = w(k * 7 % 70), b = w((k * 13 + 5) % 70),
+                    x = w(70 + k % 10), y = w(70 + (k * 3 + 1) % 10);
+        if (k % 5 == 0)
+            wide += " if (" + a + " < " + b + ") { " + x + " = " + a + " + " +
+                    b + "; } else { " + y + " = " + a + " - g; }\n";
+        else if (k % 5 == 2)
+            wide += " i = 0; while (i < 2) { " + x + " = " + x + " + " + a +
+                    "; i = i + 1; }\n";
+        else
+            wide += " " + x + " = " + a + " * 3 + " + b + ";\n";
+    }
+    for (int v = 0; v < 80; v++) wide += " WriteLong(" + w(v) + ");";
+    wide += "\n return 0; }\n";
+    sources.push_back(wide);
 
     auto plain = [] { liveset_dense_rows = 1 << 20; };
     auto lists = [] { liveset_dense_rows = 0; };
