@@ -474,7 +474,8 @@ private:
     // what is live after it; false when a register that holds an argument
     // is clobbered before its call, or when more values are live at once
     // than there are registers for them (then colouring cannot succeed).
-    bool Walk(size_t bi, Graph *g) {
+    template <bool kGraph>
+    bool Walk(size_t bi) {
         uint64_t *live = t_.live.data();
         const int words = words_;
         if (FallsThrough(bi)) std::copy_n(In(bi + 1), words, live);
@@ -486,31 +487,33 @@ private:
                 const uint64_t *in = In(s.target);
                 for (int w = 0; w < words; w++) live[w] |= in[w];
             } else if (s.kind == kExit) std::fill_n(live, words, 0);
-            for (int d : {s.def, s.arg_reg}) {
-                if (d < 0) continue;
-                if (g) {
+            // False when more values are live at once than registers.
+            auto define = [&](int d) {
+                if (kGraph) {
                     int together = 1;
                     EachMember(live, words, [&](int v) {
-                        if (v != s.src) g->link(d, v);
+                        if (v != s.src) graph_.link(d, v);
                         if (v >= kRegs && v != d && v != s.src) together++;
                     });
-                    // More values at once than registers: no colouring.
                     if (together > kColours) return false;
                 }
                 Del(live, d);
-            }
-            if (g && s.clobber) {
+                return true;
+            };
+            if (s.def >= 0 && !define(s.def)) return false;
+            if (s.arg_reg >= 0 && !define(s.arg_reg)) return false;
+            if (kGraph && s.clobber) {
                 int across = 0;
                 EachMember(live, words, [&](int v) { across += v >= kRegs; });
                 if (across > __builtin_popcount(kCalleeSaved)) return false;
                 // An argument register the call overwrites before reading.
                 if (static_cast<unsigned>(live[0]) & s.clobber) return false;
                 EachMember(live, words, [&](int v) {
-                    if (v >= kRegs) g->link_regs(v, s.clobber);
+                    if (v >= kRegs) graph_.link_regs(v, s.clobber);
                 });
             }
-            for (int u : s.use)
-                if (u >= 0) Add(live, u);
+            if (s.use[0] >= 0) Add(live, s.use[0]);
+            if (s.use[1] >= 0) Add(live, s.use[1]);
             for (int a = 0; a < s.call_args; a++) Add(live, 3 + a);
         }
         return true;
@@ -533,7 +536,7 @@ private:
             head = head + 1 == nblocks ? 0 : head + 1;
             count--;
             queued[b] = 0;
-            Walk(b, nullptr);
+            Walk<false>(b);
             uint64_t *in = In(b);
             if (std::equal(in, in + words_, t_.live.begin())) continue;
             std::copy_n(t_.live.begin(), words_, in);
@@ -555,7 +558,7 @@ private:
         std::vector<Move> &moves = t_.copies;
         moves.clear();
         for (size_t bi = 0; bi < blocks_.size(); bi++) {
-            if (!Walk(bi, &graph_)) return false;
+            if (!Walk<true>(bi)) return false;
             long long w = Weight(bi);
             for (size_t i = t_.step_start[bi]; i < t_.step_start[bi + 1]; i++) {
                 const Step &s = t_.steps[i];
