@@ -15,9 +15,11 @@ namespace {
 
 // The records of a large program fill a hundred megabytes or more, and
 // taking their pages one fault at a time cost about a tenth of the run:
-// each chunk comes from mmap (so it is zero) with all of its pages made
-// present by one call.
+// each chunk comes from mmap (so it is zero), and its pages are made
+// present by one call for each kPresentStep bytes as the records reach
+// them, so that the unused end of each arena's last chunk takes no memory.
 const size_t kChunk = 2 << 20;
+const size_t kPresentStep = 256 << 10;
 const size_t kAlign = kArenaAlign;
 
 // kChunk bytes of zeroed memory, or null.
@@ -25,13 +27,23 @@ char *NewChunk() {
     void *p = mmap(nullptr, kChunk, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
-#ifdef MADV_POPULATE_WRITE
-    madvise(p, kChunk, MADV_POPULATE_WRITE);  // a kernel without it faults as before
-#endif
     return static_cast<char *>(p);
 }
 
 }  // namespace
+
+void Arena::MakePresent() {
+    char *chunk_end = next_free + room;
+    size_t wanted = static_cast<size_t>(next_free - present_end);
+    size_t steps = (wanted + kPresentStep - 1) / kPresentStep;
+    char *to = present_end + steps * kPresentStep;
+    if (to > chunk_end) to = chunk_end;
+#ifdef MADV_POPULATE_WRITE
+    madvise(present_end, static_cast<size_t>(to - present_end),
+            MADV_POPULATE_WRITE);  // a kernel without it faults as before
+#endif
+    present_end = to;
+}
 
 void *Arena::Alloc(size_t size, const char *message) {
     size = (size + kAlign - 1) & ~(kAlign - 1);
@@ -46,9 +58,11 @@ void *Arena::Alloc(size_t size, const char *message) {
         next_free = NewChunk();
         if (!next_free) zukError(message);
         room = kChunk;
+        present_end = next_free;
     }
     void *p = next_free;
     next_free += size;
     room -= size;
+    if (next_free > present_end) MakePresent();
     return p;
 }

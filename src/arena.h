@@ -26,7 +26,12 @@ struct Arena {
     }
 
     char *next_free = nullptr;
-    size_t room = 0;
+    size_t room = 0;             // bytes left in the chunk at next_free
+    char *present_end = nullptr; // end of the chunk's pages made present
+
+private:
+    // Makes the pages up to next_free (and a little beyond) present.
+    void MakePresent();
 };
 
 extern Arena record_arena;       // symbols, versions, phi cells, blocks, types
