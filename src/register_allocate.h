@@ -64,7 +64,10 @@ bool liveset_linked(liveset_type *liveset, int a, int b);
 
 // A matrix of up to this many rows is a bit matrix (n * n bits); above
 // it every row is a sorted list of neighbours, or a bit row once the list
-// would be larger.  Tests lower it to run the sparse form on anything.
+// would be larger, and a procedure's walk that starts in that form keeps
+// the links to the values below a definition as runs of the walk instead
+// (liveset_linked and colouring read both).  Tests lower it to run the
+// sparse form on anything.
 extern int liveset_dense_rows;
 // The most bytes the sparse rows of one procedure may hold; beyond it the
 // run ends with a message instead of growing without bound.
