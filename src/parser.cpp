@@ -44,6 +44,13 @@ struct NestingLevel {
     NestingLevel &operator=(const NestingLevel &) = delete;
 };
 
+// The name just scanned, kept while the scanner reads on: a copy of all
+// of zukId (which holds at most 31 characters and their end) in one move.
+static void CopyId(char (&to)[32]) {
+    memcpy(to, zukId, sizeof to);
+    to[sizeof to - 1] = '\0';
+}
+
 // Where a declarator stands decides whether a procedure may be declared
 // there, and whether a struct may be defined.
 enum DeclContext { atFileLevel, inProcLocals, inStructBody, inParameters };
@@ -988,7 +995,7 @@ static void StructType(Type *type) {
     sym = Get();
     if (sym != zukTident) zukError("Identifier Expected");
     char tag[32];
-    snprintf(tag, sizeof tag, "%s", zukId);
+    CopyId(tag);
     sym = Get();
     if (sym != zukTlbrace) {
         Node n = FindNode(&globscope, tag);
@@ -1096,7 +1103,7 @@ static Node IdentArray(Node *list, Type type) {
     if (sym == zukTtimes) zukError("Pointer");
     if (sym != zukTident) zukError("identifier expected 2");
     char name[32];
-    snprintf(name, sizeof name, "%s", zukId);
+    CopyId(name);
     sym = Get();
     if (sym == zukTlparen) {
         if (decl_context == inProcLocals)
@@ -1183,7 +1190,7 @@ static void ConstantDeclaration(Node *list) {
     if (type != CSGlongType) zukError("Only const long supported");
     if (sym != zukTident) zukError("identifier expected 1");
     char name[32];
-    snprintf(name, sizeof name, "%s", zukId);
+    CopyId(name);
     sym = Get();
     if (sym != zukTbecomes) zukError("'=' expected");
     sym = Get();
