@@ -172,6 +172,10 @@ void MoveInstruction(Node n, Block to, int location) {
 
 Node InsertInstruction(Block b, int location, int op, Node x, Node y) {
     Node n = instruction_arena.New<NodeDesc>("Improbably, we are out of memory");
+    return InsertInstructionAt(n, b, location, op, x, y);
+}
+
+Node InsertInstructionAt(Node n, Block b, int location, int op, Node x, Node y) {
     LinkInstruction(b, location, n);
     n->mode = CSGInstr;
     n->op = static_cast<signed char>(op);

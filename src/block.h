@@ -67,3 +67,6 @@ void MoveInstruction(Node n, Block to, int location);
 // A new instruction op x, y in b at location, noted as a user of its
 // operands for zukReplaceNode.
 Node InsertInstruction(Block b, int location, int op, Node x, Node y);
+// InsertInstruction on n, a fresh node the caller placed (phis next to
+// their cells).
+Node InsertInstructionAt(Node n, Block b, int location, int op, Node x, Node y);

@@ -104,9 +104,73 @@ void SyncIndex(Block b) {
     }
 }
 
+// Records and their cells die when their block is closed out: the phi
+// instructions get copies of the cells.  The dead ones, linked through
+// next, are what new records and cells are made of, so that the memory
+// they take is that of the records pending at one time, not of all ever
+// made.
+Node dead_records;
+
 Node NewNode() {
+    if (Node n = dead_records) {
+        dead_records = n->next;
+        *n = NodeDesc();
+        return n;
+    }
     return ArenaNew<NodeDesc>("Improbably, we are out of memory");
 }
+
+void Recycle(Node n) {
+    n->next = dead_records;
+    dead_records = n;
+}
+
+int CellCount(Node record) {
+    int n = 0;
+    for (Node cell = record->y; cell; cell = cell->next) n++;
+    return n;
+}
+
+// The phi instructions of a block's records and copies of the records'
+// cells, in one piece of the instruction arena: the phis, then the cells.
+// The phis go into the block in reverse record order (each at its start),
+// so both parts are handed out from their ends: a walk of the block reads
+// memory in order, and so does a walk of the phis' cells.
+class PhiMemory {
+  public:
+    explicit PhiMemory(Node records) {
+        for (Node r = records; r; r = r->next) {
+            phis_left_++;
+            cells_left_ += CellCount(r);
+        }
+        size_t total = phis_left_ + cells_left_;
+        if (total)
+            phis_ = static_cast<Node>(instruction_arena.Alloc(
+                total * sizeof(NodeDesc), "Improbably, we are out of memory"));
+        cells_ = phis_ + phis_left_;
+    }
+
+    // A fresh node for the phi of `record`, the records being taken in
+    // list order; its y is the first of the copies of the cells.
+    Node PhiOf(Node record) {
+        Node phi = new (&phis_[--phis_left_]) NodeDesc();
+        cells_left_ -= CellCount(record);
+        Node *link = &phi->y;
+        Node copy = &cells_[cells_left_];
+        for (Node cell = record->y; cell; cell = cell->next, copy++) {
+            new (copy) NodeDesc(*cell);
+            *link = copy;
+            link = &copy->next;
+        }
+        return phi;
+    }
+
+  private:
+    Node phis_ = nullptr;
+    Node cells_ = nullptr;
+    size_t phis_left_ = 0;
+    size_t cells_left_ = 0;
+};
 
 // Cell number `path` of the list starting at `first`, appending missing
 // cells whose x is `fill`.
@@ -224,11 +288,14 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
             record->y->next = NewNode();
             record->y->next->x = record->x;
         }
-
+    }
+    PhiMemory memory(block->phi_functions);
+    for (Node record = block->phi_functions; record; record = record->next) {
         // A version (mode CSGVar) stands for its defining instruction; a
         // phi instruction has no master: look through it.
         Node entry = record->x->mode == CSGVar ? record->x->current : record->x;
-        Node phi = InsertInstruction(block, Before, zukPhi, entry, record->y);
+        Node phi = memory.PhiOf(record);
+        InsertInstructionAt(phi, block, Before, zukPhi, entry, phi->y);
         Node var = phi->x->master;
         if (!var && phi->x->x) var = phi->x->x->master;
         if (!var) zukError("IO\n");
@@ -261,6 +328,18 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
 
         if (block->kind == blockWhileHead) renames[record->x] = version;
     }
+    // The records and their cells are done with: the block is closed.
+    for (Node record = block->phi_functions; record;) {
+        Node next = record->next;
+        for (Node cell = record->y; cell;) {
+            Node next_cell = cell->next;
+            Recycle(cell);
+            cell = next_cell;
+        }
+        Recycle(record);
+        record = next;
+    }
+    block->phi_functions = block->phi_head = block->phi_tail = nullptr;
     if (!renames.empty()) RenameLoopUses(block, renames);
 
     // A store or call inside this construct also changes what code after

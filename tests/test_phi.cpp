@@ -350,6 +350,53 @@ TEST(PhiFunctions, TwoPhisInOneJoin) {
               "\t\t\t\t\t\t\n");
 }
 
+// Closing a join out leaves it no pending records, and their memory makes
+// the records of the next construct: the first join's phi, whose cells
+// are copies, must not change when the second construct's records are
+// made and closed.
+TEST(PhiFunctions, ClosedRecordsAreReusedWithoutTouchingThePhis) {
+    FreshIR();
+    Block k = Append(blockProc), t = Append(blockThen),
+          j = Append(blockIfJoin), t2 = Append(blockThen),
+          j2 = Append(blockIfJoin);
+    k->fail = t;
+    k->branch = t->branch = j;
+    j->fail = t2;
+    j->branch = t2->branch = j2;
+    t->rdom = j->rdom = k;
+    t2->rdom = j2->rdom = j;
+    Node x = Var("x"), y = Var("y");
+    Node five = MakeNode(CSGConst, "5"), six = MakeNode(CSGConst, "6");
+    current_depth = 1;
+    current_phi_block = j;
+    add_instruction(t, End, zukMove, five, x, 0);
+    CloseOutPhis(j, nullptr, 0);
+    EXPECT_EQ(j->phi_functions, nullptr);
+    Node phi = j->first;
+    // The listing of the first construct and its join.
+    auto first_part = [] {
+        std::string l = Listing();
+        return l.substr(0, l.find("*** block 4"));
+    };
+    std::string before = first_part();
+
+    current_phi_block = j2;
+    add_instruction(t2, End, zukMove, six, y, 0);
+    add_instruction(t2, End, zukMove, six, x, 0);
+    EXPECT_EQ(phi, j->first);
+    EXPECT_EQ(first_part(), before);
+    CloseOutPhis(j2, nullptr, 0);
+    current_depth = 0;
+    EXPECT_EQ(Listing(),
+              before +
+              "*** block 4  fail -  branch 5  rdom 3  dsc -  next -  link 5\n"
+              "   instr    3:  move\t6\ty^3\t\t\t\t\n"
+              "   instr    4:  move\t6\tx^4\t\t\t\t\n"
+              "*** block 5  fail -  branch -  rdom 3  dsc -  next -  link -\n"
+              "   instr    5:  x^5 = phi ( x^4  x^2 )\t\t\t\t\t\t\n"
+              "   instr    6:  y^6 = phi ( y^3  y^0 )\t\t\t\t\t\t\n");
+}
+
 TEST(PhiFunctions, RemovalReportsMissingPredecessors) {
     struct Case {
         const char *what;
