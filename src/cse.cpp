@@ -153,6 +153,51 @@ class Table {
     size_t used_ = 0;
 };
 
+// The recomputations found in one tree, by address: telling whether an
+// operand is one needs no read of the operand itself, which is most often
+// a version or constant far away in memory.
+class NodeSet {
+  public:
+    bool Contains(Node n) const {
+        if (slots_.empty()) return false;
+        for (size_t i = Home(n);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == n) return true;
+            if (!slots_[i]) return false;
+        }
+    }
+
+    void Insert(Node n) {
+        if (2 * (filled_.size() + 1) > slots_.size()) Grow();
+        size_t i = Home(n);
+        while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = n;
+        filled_.push_back(i);
+    }
+
+    // Empties the slots in use, not the whole table.
+    void Clear() {
+        for (size_t i : filled_) slots_[i] = nullptr;
+        filled_.clear();
+    }
+
+  private:
+    size_t Home(Node n) const {
+        uint64_t h = reinterpret_cast<uintptr_t>(n) * 0x9E3779B97F4A7C15ull;
+        return (h ^ (h >> 29)) & (slots_.size() - 1);
+    }
+
+    void Grow() {
+        std::vector<Node> old(slots_.empty() ? 256 : 2 * slots_.size(), nullptr);
+        old.swap(slots_);
+        filled_.clear();
+        for (Node n : old)
+            if (n) Insert(n);
+    }
+
+    std::vector<Node> slots_;
+    std::vector<size_t> filled_;
+};
+
 // One change to the tables, kept so that leaving a subtree can take it
 // back.
 struct Undo {
@@ -173,8 +218,14 @@ class Walker {
 
     // Starts a walk from the chains in `start`, as a walk that had entered
     // them one by one, oldest first, and had seen nothing else.
-    void Start(const anchor_type &start) {
+    //
+    // Unless `anywhere`, a user of a recomputation is taken to be in the
+    // tree the walk covers, as it is when the tree holds its dominators;
+    // a walk of blocks the trees did not reach looks at every operand.
+    void Start(const anchor_type &start, bool anywhere = false) {
         Rollback(0);
+        anywhere_ = anywhere;
+        replaced_in_tree_.Clear();
         for (int op = zukNop; op <= zukPhi; op++) heads_.anchor[op] = nullptr;
         for (int op = zukNop; op <= zukPhi; op++)
             if (OpIsArith(op)) Seed(start.anchor[op]);
@@ -244,6 +295,10 @@ class Walker {
         return true;
     }
 
+    bool MayBeReplaced(Node operand) const {
+        return operand && (anywhere_ || replaced_in_tree_.Contains(operand));
+    }
+
     // Every instruction of the block, in order, whether or not something
     // marked it deleted before.
     void DoBlock(Block b) {
@@ -251,8 +306,8 @@ class Walker {
             if (i->op == zukPhi || (i->op == zukStore && !i->x)) {
                 if (!i->deleted) late_users_.push_back(i);
             } else if (!i->deleted && replaced_) {
-                if (Redirect(i->x)) i->xtype = i->x->mode;
-                if (Redirect(i->y)) i->ytype = i->y->mode;
+                if (MayBeReplaced(i->x) && Redirect(i->x)) i->xtype = i->x->mode;
+                if (MayBeReplaced(i->y) && Redirect(i->y)) i->ytype = i->y->mode;
             }
             if (OpIsArith(i->op) || OpTouchesMemory(i->op)) {
                 Node earlier = Find(i);
@@ -261,6 +316,7 @@ class Walker {
                     i->mark = stamp_;
                     i->last_operand = earlier;
                     replaced_ = true;
+                    replaced_in_tree_.Insert(i);
                 } else {
                     Enter(i);
                 }
@@ -383,6 +439,8 @@ class Walker {
 
     unsigned stamp_;
     bool replaced_ = false;     // some recomputation was found
+    bool anywhere_ = false;     // users may be outside the tree
+    NodeSet replaced_in_tree_;  // the recomputations of this tree
     std::vector<Node> late_users_;  // the live phis and fake stores met
     anchor_type heads_;  // the chains as the walk sees them at this point
     Table table_;
@@ -415,7 +473,7 @@ void zukEliminateCommonSubexpressions(anchor_type anchor, Block root) {
         if (b->cse_mark == visited) continue;
         if (b->kind == blockProc)
             for (Node &head : anchor.anchor) head = nullptr;
-        walker.Start(anchor);
+        walker.Start(anchor, true);
         walker.Walk(b, visited);
     }
     walker.RedirectLateUsers();

@@ -293,6 +293,23 @@ TEST(CseWalk, UsersMetBeforeTheRecomputationAndChainsOfRecomputations) {
     EXPECT_EQ(phi->y->next->xtype, CSGInstr);
 }
 
+// A block that no tree reaches (its rdom was set after the child lists
+// were made) is walked from itself, and its use of a recomputation that
+// another walk found is redirected all the same.
+TEST(CseWalk, ABlockOutsideTheTreesIsRedirectedToo) {
+    FreshProgram();
+    Operands o;
+    Block p = Append(blockProc), late = Append(blockDefault);
+    zukMakeStupidDominatorTree(root_block);
+    late->rdom = p;
+    Node sum = Instr(p, zukAdd, o.a, o.b);
+    Node again = Instr(p, zukAdd, o.b, o.a);
+    Node user = Instr(late, zukNeg, again);
+    zukEliminateCommonSubexpressions(EmptyTable(), root_block);
+    EXPECT_EQ(again->deleted, 1);
+    EXPECT_EQ(user->x, sum);
+}
+
 // Each procedure starts with an empty table, and a dominator chain as deep
 // as a long run of calls makes is walked without recursion.
 TEST(CseWalk, ProceduresAreSeparateAndADeepChainIsWalked) {
