@@ -196,12 +196,12 @@ Node CellAt(Node first, int path, Node fill) {
 // layout, so one walk from the head decides dominance in O(1) per block:
 // a block is dominated by the head when its rdom is the head or a block
 // already found dominated.
-void RenameLoopUses(Block head,
-                    const std::unordered_map<Node, Node> &renames) {
-    auto rename = [&](Node &slot) {
-        if (!slot) return;
-        auto it = renames.find(slot);
-        if (it != renames.end()) slot = it->second;
+//
+// The entry versions to rename carry `stamp` in mark and their phi version
+// in last_operand: a test of the operand's own fields, no map.
+void RenameLoopUses(Block head, unsigned stamp) {
+    auto rename = [stamp](Node &slot) {
+        if (slot && slot->mark == stamp) slot = slot->last_operand;
     };
     for (Node i = head->first; i; i = i->next) {
         rename(i->x);
@@ -281,7 +281,7 @@ void CloseOutPhis(Block block, Block parent, int parent_path) {
 // it never meets the condition's versions.
 void CloseOutLoopPhis(Block block, Block parent, int parent_path,
                       const std::unordered_map<Node, Node> &exits) {
-    std::unordered_map<Node, Node> renames;
+    unsigned renames = 0;  // the stamp of the entry versions to rename
     for (Node record = block->phi_functions; record; record = record->next) {
         record->y->mode = CSGPhi;
         if (!record->y->next) {
@@ -326,7 +326,11 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
             current_path = saved_path;
         }
 
-        if (block->kind == blockWhileHead) renames[record->x] = version;
+        if (block->kind == blockWhileHead) {
+            if (!renames) renames = NewNodeMark();
+            record->x->mark = renames;
+            record->x->last_operand = version;
+        }
     }
     // The records and their cells are done with: the block is closed.
     for (Node record = block->phi_functions; record;) {
@@ -340,7 +344,7 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
         record = next;
     }
     block->phi_functions = block->phi_head = block->phi_tail = nullptr;
-    if (!renames.empty()) RenameLoopUses(block, renames);
+    if (renames) RenameLoopUses(block, renames);
 
     // A store or call inside this construct also changes what code after
     // the enclosing construct may load: hand its fake stores on to the
