@@ -94,9 +94,10 @@ Node CSGMakeJumpNode(Node *, Block target) {
     if (!j) {
         char name[32];
         snprintf(name, sizeof name, "->%i", target->num);
-        j = AddToList(&globscope, name);
+        // No source name can start with "->", so the name index and a
+        // symbol record would be dead weight.
+        j = AddNumbered(kNumberedJump, target->num, name);
         j->mode = CSGJmp;
-        FileNumbered(j, kNumberedJump, target->num);
     }
     j->jump_target = target;
     return j;

@@ -122,7 +122,7 @@ Node CSGMakeConstNode(Node *, Type typ, int val) {
     if (c) return c;
     char name[16];
     name[sizeof name - 1] = '\0';
-    c = AddNumberedConst(val, zukDecimal(val, name + sizeof name - 1));
+    c = AddNumbered(kNumberedConst, val, zukDecimal(val, name + sizeof name - 1));
     c->mode = CSGConst;
     c->type = typ;
     c->val = val;

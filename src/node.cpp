@@ -461,16 +461,14 @@ Node FindNumbered(int kind, int number) {
     return n;
 }
 
-void FileNumbered(Node n, int kind, int number) { FileNumberedIn(ChainOf(n), n, kind, number); }
-
-// Nothing looks a constant up by name (no identifier is a number), and
-// nothing asks a constant for a symbol record: a third of the symbols of a
-// program are constants, each of which would otherwise cost a record, an
-// entry in the name index and two lookups in it.
-Node AddNumberedConst(int number, const char *name) {
+// Nothing looks a constant or a jump node up by name (no identifier is a
+// number or starts with "->"), and nothing asks one for a symbol record: a
+// third of the symbols of a program are constants, each of which would
+// otherwise cost a record, an entry in the name index and two lookups in it.
+Node AddNumbered(int kind, int number, const char *name) {
     Node n = Append(&globscope, nullptr, false);
     SetNodeName(n, name);
-    FileNumberedIn(ChainOf(globscope), n, kNumberedConst, number);
+    FileNumberedIn(ChainOf(globscope), n, kind, number);
     return n;
 }
 

@@ -75,8 +75,9 @@ struct NodeDesc {
     Node yLastUse;
     Node current;           // variable: current version; version: defining instr
     Node op_list;           // CSE chain link
-    // zukRecalculateUse's scratch, valid where mark is its own: the last
-    // live instruction with this one in x or y.
+    // Scratch of the pass whose stamp is in mark: zukRecalculateUse's last
+    // live instruction with this one in x or y, CSE's replacement for a
+    // recomputation.
     Node last_operand;
     SymbolDesc *symbol;     // null in instructions, phi records and cells
 };
@@ -91,12 +92,10 @@ enum { kNumberedConst, kNumberedJump };
 // The node filed under (kind, current_level, number), else under (kind,
 // 0, number), or null.
 Node FindNumbered(int kind, int number);
-// Files n under (kind, n->lev, number).
-void FileNumbered(Node n, int kind, int number);
-// A new constant node named `name` at the end of the symbol list, filed
-// under (kNumberedConst, current_level, number) and nowhere else: no
-// symbol record, no entry in the name index.
-Node AddNumberedConst(int number, const char *name);
+// A new constant or jump node named `name` at the end of the symbol list,
+// filed under (kind, current_level, number) and nowhere else: no symbol
+// record, no entry in the name index.
+Node AddNumbered(int kind, int number, const char *name);
 // Gives n a copy of `name` cut to 31 characters.
 void SetNodeName(Node n, const char *name);
 // n's symbol record, made (zero-filled) when n has none yet.
