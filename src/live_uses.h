@@ -1,7 +1,8 @@
 // Uses of an instruction read from the users index (node.cpp) instead of
-// a walk of the whole program.  The -O3 passes keep that index up to date
-// from CSE on (zukNoteUses after each operand they change by hand to an
-// instruction), and most of them need the users of a handful of nodes.
+// a walk of the whole program.  The first -O3 pass that asks builds the
+// index; from then on the passes keep it up to date (zukNoteUses after each
+// operand they change by hand to an instruction), and most of them need the
+// users of a handful of nodes.
 #pragma once
 
 #include <vector>
