@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "scanner.h"
@@ -22,12 +23,25 @@ const size_t kChunk = 2 << 20;
 const size_t kPresentStep = 256 << 10;
 const size_t kAlign = kArenaAlign;
 
-// kChunk bytes of zeroed memory, or null.
+// kChunk bytes of zeroed memory, or null.  The chunk is aligned to its
+// size and asks for a huge page: a 2 MB page is one fault where 4 KB pages
+// are 512, and the faults were most of the system time of a large run.
+// Where huge pages are off, the advice is ignored and nothing else changes.
 char *NewChunk() {
-    void *p = mmap(nullptr, kChunk, PROT_READ | PROT_WRITE,
+    void *p = mmap(nullptr, 2 * kChunk, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
-    return static_cast<char *>(p);
+    // Keep the aligned kChunk inside the mapping; give back the rest.
+    char *start = static_cast<char *>(p);
+    uintptr_t at = reinterpret_cast<uintptr_t>(start);
+    char *chunk = start + (((at + kChunk - 1) & ~(kChunk - 1)) - at);
+    char *end = start + 2 * kChunk;
+    if (chunk > start) munmap(start, static_cast<size_t>(chunk - start));
+    if (chunk + kChunk < end) munmap(chunk + kChunk, static_cast<size_t>(end - chunk - kChunk));
+#ifdef MADV_HUGEPAGE
+    madvise(chunk, kChunk, MADV_HUGEPAGE);
+#endif
+    return chunk;
 }
 
 }  // namespace
