@@ -7,6 +7,7 @@
 // unless its comment says that a ";" is left for the next statement.
 #include "parser.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,59 @@ struct NestingLevel {
 static void CopyId(char (&to)[32]) {
     memcpy(to, zukId, sizeof to);
     to[sizeof to - 1] = '\0';
+}
+
+// ---------------------------------------------------------------------------
+// Names in the program's scope.
+//
+// A procedure's statements look the same few names up again and again,
+// and between two declarations the answer for a name at one level cannot
+// change: the answers are remembered in a small table by name, which stays
+// in the processor's caches, and forgotten whenever a name is declared or
+// a declaration is completed (both go through Declare and Define below).
+
+struct RememberedName {
+    char name[32];
+    int level;
+    unsigned generation;  // valid while it equals names_generation
+    Node node;
+};
+
+static RememberedName remembered_names[256];
+static unsigned names_generation = 1;
+
+static void ForgetNames() { names_generation++; }
+
+// FindNode(&globscope, zukId).
+static Node FindName() {
+    unsigned hash = 2166136261u;  // FNV-1a
+    size_t length = 0;
+    for (; length < sizeof zukId - 1 && zukId[length]; length++)
+        hash = (hash ^ static_cast<unsigned char>(zukId[length])) * 16777619u;
+    RememberedName &r = remembered_names[(hash ^ hash >> 16) % std::size(remembered_names)];
+    if (r.generation == names_generation && r.level == current_level &&
+        memcmp(r.name, zukId, length + 1) == 0)
+        return r.node;
+    Node n = FindNode(&globscope, zukId);
+    // Only a found name is kept: not finding one is an error anyway.
+    if (n && zukId[length] == '\0') {
+        memcpy(r.name, zukId, length + 1);
+        r.level = current_level;
+        r.generation = names_generation;
+        r.node = n;
+    }
+    return n;
+}
+
+static Node Declare(Node *list, const char *name) {
+    ForgetNames();
+    return AddToList(list, name);
+}
+
+// InitObj, which also takes the nodes appended after obj off the list.
+static void Define(Node obj, int mode, Node dsc, Type type, int val) {
+    ForgetNames();
+    InitObj(obj, mode, dsc, type, val);
 }
 
 // Where a declarator stands decides whether a procedure may be declared
@@ -94,7 +148,8 @@ static const RecordedToken &NextReplayed(bool raw) {
     return (*replaying)[replay_pos++];
 }
 
-static int Get() {
+// The token source when a step is being recorded or replayed.
+[[gnu::noinline]] static int GetRecordedOrReplayed() {
     if (replaying) {
         const RecordedToken &t = NextReplayed(false);
         zukVal = t.val;
@@ -112,6 +167,14 @@ static int Get() {
         recording->push_back(std::move(t));
     }
     return tok;
+}
+
+// Nearly every token comes straight from the scanner: that path is kept
+// free of the recording's work, so that it is a test and a call.
+static inline int Get() {
+    if (!recording && !replaying) [[likely]]
+        return zukGetToken();
+    return GetRecordedOrReplayed();
 }
 
 static int GetChar() {
@@ -347,6 +410,25 @@ static bool IsParameterOf(Node n, Node proc) {
     return n && n->symbol && n->symbol->dsc == proc;
 }
 
+// The trace line "curr=%p" of a call with arguments, written without the
+// format machinery: "0x" and the address in lowercase hex, or "(nil)".
+static void TraceFirstFormal(const void *formal) {
+    char line[32] = "curr=(nil)\n";
+    if (formal) {
+        char digits[2 * sizeof(uintptr_t)];
+        int n = 0;
+        for (uintptr_t v = reinterpret_cast<uintptr_t>(formal); v; v >>= 4)
+            digits[n++] = "0123456789abcdef"[v & 15];
+        char *p = line + 5;
+        *p++ = '0';
+        *p++ = 'x';
+        while (n) *p++ = digits[--n];
+        *p++ = '\n';
+        *p = '\0';
+    }
+    zukPrintText(zukTrace, line);
+}
+
 // arguments = [ expression { "," expression } ], for an ordinary procedure.
 // Every argument is computed first; the parameter instructions then stand
 // together right before the call, so no inner call (nor the remainder
@@ -354,7 +436,7 @@ static bool IsParameterOf(Node n, Node proc) {
 static void ExpList(Node *x) {
     Node proc = *x;
     Node curr = proc->symbol->dsc;
-    zukPrint(zukTrace, "curr=%p\n", (void *)curr);
+    TraceFirstFormal(curr);
     std::vector<std::pair<Node, Node>> args;  // value, its formal
     for (;;) {
         Node arg = nullptr;
@@ -383,7 +465,7 @@ static void ProcedureCallM(Node *x) {
         Node arg = nullptr;
         if ((*x)->val == 1) {  // ReadLong ( designator )
             if (sym != zukTident) zukError("identifier expected 3");
-            arg = FindNode(&globscope, zukId);
+            arg = FindName();
             if (!arg) zukError("unknown identifier 3");
             sym = Get();
             DesignatorM(&arg, 0);
@@ -462,7 +544,7 @@ static void StringLiteral(Node *x) {
     t->form = CSGArray;
     t->base = CSGcharType;
     t->size = static_cast<int>(strlen(zukString));
-    Node n = AddToList(&globscope, name);
+    Node n = Declare(&globscope, name);
     n->mode = CSGVar;
     n->type = t;
     n->lev = current_level;
@@ -478,7 +560,7 @@ static void Prefix(Node *x) {
     int op = sym == zukTplusplus ? zukTplus : zukTminus;
     sym = Get();
     if (sym != zukTident) zukError("Expected identifier");
-    Node target = FindNode(&globscope, zukId);
+    Node target = FindName();
     if (!target) zukError("Unknown idetifier");
     sym = Get();
     DesignatorM(&target, 1);  // an element or field is loaded; see Bump
@@ -502,7 +584,7 @@ static void Factor(Node *x) {
         sym = Get();
         break;
     case zukTident: {
-        Node n = FindNode(&globscope, zukId);
+        Node n = FindName();
         if (!n) zukError("unknown identifier 1");
         *x = n;
         sym = Get();
@@ -557,11 +639,11 @@ static void Unary(Node *x) {
         sym = Get();
         Node n = nullptr;
         if (sym == zukTident) {
-            n = FindNode(&globscope, zukId);
+            n = FindName();
             if (!n) zukError("Unknown identifier");
         } else if (sym == zukTlong || sym == zukTint || sym == zukTchar ||
                    sym == zukTvoid) {
-            n = FindNode(&globscope, zukId);
+            n = FindName();
         }
         if (!n) zukError("sizeof an unkown type");
         if (!n->type) zukError("sizeof of a name without a type");
@@ -921,7 +1003,7 @@ static void ForStatement() {
 static void Statement() {
     switch (sym) {
     case zukTident: {
-        Node n = FindNode(&globscope, zukId);
+        Node n = FindName();
         if (!n) zukError("unknown identifier 4");
         sym = Get();
         if (sym == zukTlparen) {
@@ -1035,8 +1117,8 @@ static void StructType(Type *type) {
     t->size = static_cast<int>(size);
     if (sym != zukTrbrace) zukError("'}' expected");
     sym = Get();
-    Node n = AddToList(&globscope, tag);
-    InitObj(n, CSGTyp, nullptr, t, t->size);
+    Node n = Declare(&globscope, tag);
+    Define(n, CSGTyp, nullptr, t, t->size);
 }
 
 // type = "int" | "long" | "char" | "void" | struct-type.
@@ -1049,7 +1131,7 @@ static void TypeDeclaration(Type *type) {
         zukError("Floating point not supported.\n");
     if (sym != zukTvoid && sym != zukTlong && sym != zukTint && sym != zukTchar)
         zukError("Type expected");
-    Node n = FindNode(&globscope, zukId);
+    Node n = FindName();
     sym = Get();
     if (!n) zukError("Unknown type!");
     if (n->mode != CSGTyp) zukError("type expected");
@@ -1113,9 +1195,9 @@ static Node IdentArray(Node *list, Type type) {
         ProcedureDeclaration(name, type);
         return nullptr;
     }
-    Node v = AddToList(list, name);
+    Node v = Declare(list, name);
     if (sym == zukTlbrak) RecurseArray(&v, &type);
-    InitObj(v, CSGVar, nullptr, type, 0);
+    Define(v, CSGVar, nullptr, type, 0);
     if (IsPredefinedScalar(type)) {
         Node version = AddVersion(v);
         v->current = version;
@@ -1198,7 +1280,7 @@ static void ConstantDeclaration(Node *list) {
     Expression(&value);
     if (value->mode != CSGConst) zukError("constant expression expected");
     if (value->type != CSGlongType) zukError("constant long expression required");
-    Node n = AddToList(list, name);
+    Node n = Declare(list, name);
     n->mode = CSGConst;
     n->val = value->val;
     n->type = CSGlongType;
@@ -1218,10 +1300,10 @@ static void FormalParameters(Node *proc) {
         TypeDeclaration(&type);
         while (sym == zukTtimes) sym = Get();
         if (sym != zukTident) zukError("identifier expected 4");
-        Node p = AddToList(proc, zukId);
+        Node p = Declare(proc, zukId);
         sym = Get();
         if (sym == zukTlbrak) zukError("no array parameters allowed");
-        InitObj(p, CSGVar, *proc, type, 0);
+        Define(p, CSGVar, *proc, type, 0);
         p->master = p;
         p->symbol->parameter = 1;
         p->symbol->pointer = 1;
@@ -1237,9 +1319,9 @@ static void FormalParameters(Node *proc) {
 static int ProcedureHeading(Node *proc, const char *name, Type result) {
     int level = current_level;
     current_level = 0;
-    *proc = AddToList(&globscope, name);
+    *proc = Declare(&globscope, name);
     current_level = level;
-    InitObj(*proc, CSGProc, nullptr, nullptr, 0);
+    Define(*proc, CSGProc, nullptr, nullptr, 0);
     (*proc)->symbol->result_type = result;
     base_level++;
     current_level = base_level;
@@ -1312,6 +1394,7 @@ static void ProcedureDeclaration(const char *name, Type result) {
 // program = { constant-declaration | variable-declaration } end-of-file.
 void zukParse(const char *filename) {
     globscope = nullptr;
+    ForgetNames();
     InsertNode(&globscope, CSGTyp, CSGlongType, "long", 4);
     InsertNode(&globscope, CSGTyp, CSGintType, "int", 4);
     InsertNode(&globscope, CSGTyp, CSGcharType, "char", 1);

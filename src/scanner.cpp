@@ -467,13 +467,21 @@ void zukPrintText(int kind, const char *text) {
     if (Printed(kind)) fputs_unlocked(text, stdout);
 }
 
+// The text goes in front of the digits, so that the line is one write.
 void zukPrintNumberLine(int kind, const char *text, int number) {
     if (!Printed(kind)) return;
-    char digits[16];
-    digits[sizeof digits - 1] = '\n';
-    char *p = zukDecimal(number, digits + sizeof digits - 1);
-    fputs_unlocked(text, stdout);
-    fwrite_unlocked(p, 1, digits + sizeof digits - p, stdout);
+    char line[64];
+    char *end = line + sizeof line;
+    end[-1] = '\n';
+    char *p = zukDecimal(number, end - 1);
+    size_t length = strlen(text);
+    if (length > static_cast<size_t>(p - line)) {
+        fputs_unlocked(text, stdout);
+    } else {
+        p -= length;
+        memcpy(p, text, length);
+    }
+    fwrite_unlocked(p, 1, end - p, stdout);
 }
 
 void zukError(const char *message) {
