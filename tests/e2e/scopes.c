@@ -1,6 +1,8 @@
 // Globals and locals of the same name: a local hides the global inside
 // its procedure only; parameters hide globals; procedures have their
-// own locals of equal names.
+// own locals of equal names; a name used in a declaration may be hidden
+// by a local declared after it.
+const long N = 3;
 long x = 1;
 long y;
 long n;
@@ -31,6 +33,14 @@ long also_i() {
   return s;
 }
 
+long hidden_late() {
+  long a[N];
+  long N;
+  N = 40;
+  a[2] = N + 2;
+  return a[2] + N;
+}
+
 int main() {
   long i;
   long n;
@@ -51,6 +61,8 @@ int main() {
   x = 1000;
   WriteLong(local_x());
   WriteLong(param_x(x));
+  WriteLong(hidden_late());
+  WriteLong(N);
   WriteLine();
   return 0;
 }
