@@ -521,13 +521,16 @@ Node zukWhatAreWeLoading(Node x) {
 
 // Unlinks every value-less store: the kill markers add_instruction leaves
 // at the heads of join blocks and loop heads are needed by nothing after
-// common-subexpression elimination.
+// common-subexpression elimination.  They are only ever put at the start of
+// such a block, where only phis join them (the IR checker holds to it), so
+// the walk reads the leading run of those blocks and no other instruction.
 void zukRemoveFakeStores() {
     for (Block b = root_block; b; b = b->link) {
+        if (b->kind != blockIfJoin && b->kind != blockWhileHead) continue;
         Node i = b->first;
-        while (i) {
+        while (i && (i->op == zukPhi || (i->op == zukStore && !i->x))) {
             Node next = i->next;
-            if (i->op == zukStore && i->x == nullptr) UnlinkInstruction(i);
+            if (i->op == zukStore) UnlinkInstruction(i);
             i = next;
         }
     }

@@ -10,6 +10,8 @@
 //   prev mirrors next, and every instruction names its block;
 // - phi instructions stand at the start of a join or loop head and have
 //   two operand cells;
+// - value-less stores (the kill markers) stand there too, among the phis:
+//   their removal reads no further than that leading run;
 // - a branch (conditional or br) is its block's last instruction, and a
 //   conditional branch has a target;
 // - a block with both successors falls through to its fail block;
@@ -51,8 +53,11 @@ void CheckInstructions(Block b) {
             int cells = 0;
             for (Node c = i->y; c; c = c->next) cells++;
             if (cells != 2) Violation(b, "phi without exactly two cells");
-        } else if (!(i->op == zukStore && !i->x)) {
-            // Fake stores stand ahead of a head's phis until CSE runs.
+        } else if (i->op == zukStore && !i->x) {
+            // Fake stores stand among a head's phis until they are removed.
+            if (!leading || (b->kind != blockIfJoin && b->kind != blockWhileHead))
+                Violation(b, "value-less store outside the leading run of a join or loop head");
+        } else {
             leading = false;
         }
         if (OpIsBranch(i->op) && i->next)

@@ -1106,27 +1106,37 @@ TEST(Blocks, UseFieldsMatchTheWalk) {
     EXPECT_EQ(got, "#5#4#3#5#6");
 }
 
+// The kill markers stand in the leading run of a join or loop head, among
+// its phis; everything behind that run and every other block is left as
+// it is.
 TEST(Blocks, RemoveFakeStores) {
     struct Shape {
+        int kind;              // of the block holding the shape
         std::vector<int> ops;  // -1 a fake store, -2 a deleted fake store,
-                               // -3 a real store
+                               // -3 a real store, -4 a phi
         std::string expected;
     };
     std::vector<Shape> shapes = {
-        {{-1}, "{}"},
-        {{-1, -2}, "{}"},
-        {{-1, zukWrl, zukNeg}, "{Wrl Neg}"},
-        {{zukWrl, -1, zukNeg}, "{Wrl Neg}"},
-        {{zukWrl, zukNeg, -1}, "{Wrl Neg}"},
-        {{-2, -3, -1, -1, zukNeg, -1}, "{Store(1,0) Neg}"},
+        {blockIfJoin, {-1}, "{} {}"},
+        {blockIfJoin, {-1, -2}, "{} {}"},
+        {blockIfJoin, {-1, zukWrl, zukNeg}, "{} {Wrl Neg}"},
+        {blockWhileHead, {-1, -1, zukWrl}, "{} {Wrl}"},
+        {blockWhileHead, {-4, -1, -4, -2, -1, -3, zukNeg},
+         "{} {Phi(x0) Phi(x0) Store(1,0) Neg}"},
+        {blockIfJoin, {-2, -3, zukNeg}, "{} {Store(1,0) Neg}"},
     };
     for (const Shape &s : shapes) {
         std::string got = RunFragment([&] {
+            Block b = InsertBlock(&current_block, s.kind, 1);
             Node addr = C(0);
             for (int op : s.ops) {
+                if (op == -4) {
+                    Node cell = new NodeDesc();
+                    add_instruction(b, End, zukPhi, X->current, cell, 1)->y = nullptr;
+                    continue;
+                }
                 Node value = op == -3 ? C(1) : nullptr;
-                Node i = add_instruction(current_block, End,
-                                         op < 0 ? zukStore : op, value,
+                Node i = add_instruction(b, End, op < 0 ? zukStore : op, value,
                                          op < 0 ? addr : nullptr, 0);
                 if (op == -2) i->deleted = 1;
             }

@@ -680,6 +680,19 @@ TEST(IRCheck, ReportsBrokenFragments) {
                    Cells(v->current, v->current));
          },
          "phi after other instructions"},
+        {"fake store behind code",
+         [](Block, Block b) {
+             Instr(b, zukWrl);
+             Instr(b, zukStore, nullptr, b->first);
+         },
+         "value-less store outside the leading run of a join or loop head"},
+        {"fake store outside a join",
+         [](Block a, Block) {
+             Node store = Instr(a, zukStore, nullptr, a->first);
+             UnlinkInstruction(store);
+             LinkInstruction(a, Before, store);
+         },
+         "value-less store outside the leading run of a join or loop head"},
         {"deleted operand",
          [](Block a, Block) { a->first->deleted = 1; },
          "live instruction uses a deleted one"},
