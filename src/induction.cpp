@@ -26,10 +26,10 @@
 // scale and atoms differ by the difference of their constants, wrapped.
 #include "induction.h"
 
-#include <map>
+#include <algorithm>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "arena.h"
@@ -81,8 +81,12 @@ struct Form {
 // looking through additions, subtractions and products and shifts by
 // constants.  The address of a variable is an atom by its pointer node,
 // so that two copies of it in different blocks are one atom.
+using Atoms = std::vector<std::pair<std::pair<Node, Node>, int>>;
+
 struct Linear {
-    std::map<std::pair<Node, Node>, int> atoms;  // coefficient of each atom
+    // The coefficient of each atom: while adding, one entry per term met;
+    // after Finish, sorted by atom, each atom once, none with 0.
+    Atoms atoms;
     int constant = 0;
 
     void Add(Node t, int k, int depth) {
@@ -123,15 +127,26 @@ struct Linear {
         Atom({t, nullptr}, k);
     }
 
-    void Atom(std::pair<Node, Node> atom, int k) {
-        int &c = atoms[atom];
-        c = Wrap((long long)c + k);
-        if (c == 0) atoms.erase(atom);
+    void Atom(std::pair<Node, Node> atom, int k) { atoms.push_back({atom, k}); }
+
+    // Sums are taken modulo 2^32, so the order of the terms does not matter.
+    void Finish() {
+        std::sort(atoms.begin(), atoms.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < atoms.size();) {
+            auto atom = atoms[k].first;
+            int c = 0;
+            for (; k < atoms.size() && atoms[k].first == atom; k++)
+                c = Wrap((long long)c + atoms[k].second);
+            if (c != 0) atoms[kept++] = {atom, c};
+        }
+        atoms.resize(kept);
     }
 };
 
 // What makes values shareable: the counter, the scale and the atoms.
-using ShareKey = std::tuple<const void *, int, std::vector<std::pair<std::pair<Node, Node>, int>>>;
+using ShareKey = std::tuple<const void *, int, Atoms>;
 
 // The variable made for a value, and the constant that it adds to the
 // value's counter * scale and atoms.
@@ -173,21 +188,71 @@ class UseCounts {
     unsigned frozen_ = NewNodeMark(), made_ = NewNodeMark();
 };
 
+// The nodes a loop's reading looks up, each by its entry here: ind, which
+// no pass sets before the register allocator numbers the values, holds the
+// entry's index while the loop is read, and gets its old value back after.
+// Each entry tells the counter a version is, or the form an instruction has.
+class Tags {
+  public:
+    struct Entry {
+        Node node;
+        int old_ind;
+        int counter;  // index in the counters, or -1
+        int form;     // index in the forms, or -1
+    };
+
+    Entry *Of(Node n) {
+        if (!n || n->ind < 0 || static_cast<std::size_t>(n->ind) >= entries_.size())
+            return nullptr;
+        Entry &e = entries_[n->ind];
+        return e.node == n ? &e : nullptr;
+    }
+    Entry &Add(Node n) {
+        if (Entry *e = Of(n)) return *e;
+        entries_.push_back({n, n->ind, -1, -1});
+        n->ind = static_cast<int>(entries_.size()) - 1;
+        return entries_.back();
+    }
+    void Clear() {
+        for (const Entry &e : entries_) e.node->ind = e.old_ind;
+        entries_.clear();
+    }
+
+  private:
+    std::vector<Entry> entries_;
+};
+
+// One for all loops, so that its vectors keep their memory.
 class Reducer {
   public:
-    Reducer(const LoopForest &f, const Loop &l, UseCounts &uses,
-            std::unordered_map<Node, Node> &replaced, std::vector<Node> &orphans)
-        : f_(f), l_(l), index_(static_cast<int>(&l - f.loops.data())), uses_(uses),
-          replaced_(replaced), orphans_(orphans) {}
+    Reducer(const LoopForest &f, UseCounts &uses, std::vector<std::pair<Node, Node>> &replaced,
+            std::vector<Node> &orphans)
+        : f_(f), uses_(uses), replaced_(replaced), orphans_(orphans) {}
 
-    void Run() {
+    void Run(const Loop &l) {
+        l_ = &l;
+        index_ = static_cast<int>(&l - f_.loops.data());
+        ReadOwnBlocks();
         FindCounters();
-        if (counters_.empty()) return;
-        std::vector<Node> order;
-        std::unordered_map<Node, int> absorbed;
-        for (Block b = l_.head; b; b = b->link) {
+        if (!counters_.empty()) ReduceForms();
+        tags_.Clear();
+        counters_.clear();
+        null_counter_ = nullptr;
+        forms_.clear();
+        copies_.clear();
+    }
+
+  private:
+    // The live instructions of the loop's own blocks, in order, and the
+    // versions their moves make (sorted): a counter's back-edge version is
+    // one of these, so the head's phis that are no counters are told
+    // without reading their versions.
+    void ReadOwnBlocks() {
+        own_.clear();
+        backs_.clear();
+        for (Block b = l_->head; b; b = b->link) {
             // The blocks of loops inside this one are theirs.
-            const Loop *inner = b == l_.head ? nullptr : f_.HeadedBy(b);
+            const Loop *inner = b == l_->head ? nullptr : f_.HeadedBy(b);
             if (inner) {
                 b = inner->latch;
                 continue;
@@ -195,69 +260,83 @@ class Reducer {
             if (Innermost(b))
                 for (Node i = b->first; i; i = i->next) {
                     if (i->deleted) continue;
-                    Form form;
-                    if (!FormOf(i, &form)) continue;
-                    forms_[i] = form;
-                    order.push_back(i);
-                    if (form.iv_operand && form.iv_operand->mode == CSGInstr)
-                        absorbed[form.iv_operand]++;
+                    own_.push_back(i);
+                    if (i->op == zukMove && i->y) backs_.push_back(i->y);
                 }
-            if (b == l_.latch) break;
+            if (b == l_->latch) break;
+        }
+        std::sort(backs_.begin(), backs_.end());
+    }
+
+    void ReduceForms() {
+        for (Node i : own_) {
+            Form form;
+            if (!FormOf(i, &form)) continue;
+            forms_.push_back({i, std::move(form), 0});
+            tags_.Add(i).form = static_cast<int>(forms_.size()) - 1;
+            Node o = forms_.back().form.iv_operand;
+            if (o && o->mode == CSGInstr)
+                if (Tags::Entry *e = tags_.Of(o); e && e->form >= 0) forms_[e->form].absorbed++;
         }
         // The values worth a look, their groups of shareable ones, and
-        // what each group costs an iteration as it is.
-        struct Candidate {
-            Node i;
-            Linear sum;
-            ShareKey key;
-        };
-        std::vector<Candidate> cands;
-        std::map<ShareKey, std::pair<int, int>> groups;  // members, cost
-        for (Node i : order) {
-            const Form &form = forms_[i];
-            if (form.Cost() < 1 || uses_[i] <= absorbed[i]) continue;
+        // what each group costs an iteration as it is.  A group is found
+        // by sorting the candidates by key.
+        cands_.clear();
+        for (std::size_t k = 0; k < forms_.size(); k++) {
+            const Form &form = forms_[k].form;
+            if (form.Cost() < 1 || uses_[forms_[k].i] <= forms_[k].absorbed) continue;
             Linear sum;
             sum.constant = form.constant;
-            for (auto &[t, k] : form.terms) sum.Add(t, k, 0);
-            ShareKey key{form.counter, form.scale, {sum.atoms.begin(), sum.atoms.end()}};
-            auto &g = groups[key];
-            g.first++;
-            g.second += form.Cost();
-            cands.push_back({i, sum, key});
+            for (auto &[t, m] : form.terms) sum.Add(t, m, 0);
+            sum.Finish();
+            cands_.push_back({k, sum.constant, 0,
+                              ShareKey{form.counter, form.scale, std::move(sum.atoms)}});
+        }
+        by_key_.clear();
+        for (std::size_t c = 0; c < cands_.size(); c++) by_key_.push_back(c);
+        std::sort(by_key_.begin(), by_key_.end(),
+                  [this](std::size_t a, std::size_t b) { return cands_[a].key < cands_[b].key; });
+        groups_.clear();
+        for (std::size_t n = 0; n < by_key_.size(); n++) {
+            Candidate &cand = cands_[by_key_[n]];
+            if (n == 0 || !(cands_[by_key_[n - 1]].key == cand.key)) groups_.push_back({});
+            cand.group = static_cast<int>(groups_.size()) - 1;
+            Group &g = groups_.back();
+            g.members++;
+            g.cost += forms_[cand.form].form.Cost();
         }
         int made = 0;
-        std::map<ShareKey, Shared> shared;
-        for (const Candidate &cand : cands) {
-            Node i = cand.i;
-            const Form &form = forms_[i];
-            auto found = shared.find(cand.key);
-            if (found != shared.end()) {
-                Share(i, found->second, cand.sum.constant);
+        for (const Candidate &cand : cands_) {
+            Node i = forms_[cand.form].i;
+            const Form &form = forms_[cand.form].form;
+            Group &g = groups_[cand.group];
+            if (g.made) {
+                Share(i, g.shared, cand.constant);
                 continue;
             }
             // A group saves its cost less the one addition of its
             // variable; a value alone saves one instruction when its
             // access takes the step as well.
-            auto [members, cost] = groups[cand.key];
-            bool at_access = members == 1 && IsConst(form.counter->step) && StepAtAccess(i);
-            if ((cost < 2 && !at_access) || made == kMaxPerLoop) continue;
+            bool at_access = g.members == 1 && IsConst(form.counter->step) && StepAtAccess(i);
+            if ((g.cost < 2 && !at_access) || made == kMaxPerLoop) continue;
             Shared made_for = Reduce(i, form, at_access);
-            made_for.constant = Wrap((long long)made_for.constant + cand.sum.constant);
-            shared[cand.key] = made_for;
+            made_for.constant = Wrap((long long)made_for.constant + cand.constant);
+            g.shared = made_for;
+            g.made = true;
             made++;
         }
     }
 
-  private:
     bool Innermost(Block b) const { return f_.Innermost(b) == index_; }
 
-    bool Invariant(Node o) const { return zukLoopInvariant(f_, l_, o); }
+    bool Invariant(Node o) const { return zukLoopInvariant(f_, *l_, o); }
 
     void FindCounters() {
-        for (Node phi = l_.head->first; phi && phi->op == zukPhi; phi = phi->next) {
+        for (Node phi = l_->head->first; phi && phi->op == zukPhi; phi = phi->next) {
             if (phi->deleted || !phi->y || !phi->y->next) continue;
             Node back = phi->y->next->x;
-            Node move = back ? back->current : nullptr;
+            if (!std::binary_search(backs_.begin(), backs_.end(), back)) continue;
+            Node move = back->current;
             if (!move || move->mode != CSGInstr || move->op != zukMove ||
                 move->deleted || move->y != back || !Innermost(move->block))
                 continue;
@@ -275,21 +354,35 @@ class Reducer {
             if (!c.step || zukIsBaseAddress(c.step)) continue;
             counters_.push_back(c);
         }
-        for (const Counter &c : counters_) by_version_[c.version] = &c;
+        for (std::size_t k = 0; k < counters_.size(); k++) {
+            if (counters_[k].version) tags_.Add(counters_[k].version).counter = static_cast<int>(k);
+            else null_counter_ = &counters_[k];
+        }
+    }
+
+    // The counter whose version o is, or null.
+    const Counter *CounterOf(Node o) {
+        if (!o) return null_counter_;
+        Tags::Entry *e = tags_.Of(o);
+        return e && e->counter >= 0 ? &counters_[e->counter] : nullptr;
+    }
+    // The form found for o in this loop, or null.
+    const Form *FormFound(Node o) {
+        Tags::Entry *e = tags_.Of(o);
+        return e && e->form >= 0 ? &forms_[e->form].form : nullptr;
     }
 
     // The form of i, when it is an affine value of a counter.
     bool FormOf(Node i, Form *out) {
         auto counter_form = [&](Node o, Form *f) {
-            auto c = by_version_.find(o);
-            if (c != by_version_.end()) {
-                f->counter = c->second;
+            if (const Counter *c = CounterOf(o)) {
+                f->counter = c;
                 f->scale = 1;
                 return true;
             }
-            auto k = forms_.find(o);
-            if (k == forms_.end()) return false;
-            *f = k->second;
+            const Form *k = FormFound(o);
+            if (!k) return false;
+            *f = *k;
             f->iv_operand = o;
             return true;
         };
@@ -319,7 +412,7 @@ class Reducer {
                 if (i->op == zukSub || !counter_form(b, &f)) return false;
                 std::swap(a, b);
             }
-            if (b == f.counter->version || forms_.count(b)) return false;
+            if (b == f.counter->version || FormFound(b)) return false;
             if (IsOffset(b)) {
                 f.constant = Wrap((long long)f.constant +
                                   (i->op == zukSub ? -(long long)b->val : b->val));
@@ -338,7 +431,7 @@ class Reducer {
         default:
             return false;
         }
-        *out = f;
+        *out = std::move(f);
         return true;
     }
 
@@ -349,7 +442,7 @@ class Reducer {
         uses_.FreezeOperands(i);
         if (diff == 0) {
             i->deleted = 1;
-            replaced_[i] = with.value;
+            replaced_.push_back({i, with.value});
             return;
         }
         for (Node o : {i->x, i->y})
@@ -362,7 +455,7 @@ class Reducer {
     }
 
     Node Pre(int op, Node x, Node y) {
-        return uses_.Made(add_instruction(l_.preheader, BeforeLastBranch, op, x, y, 1));
+        return uses_.Made(add_instruction(l_->preheader, BeforeLastBranch, op, x, y, 1));
     }
 
     // A new version of the counter's variable.
@@ -383,9 +476,9 @@ class Reducer {
 
     // Whether b runs in every iteration: it dominates the latch.
     bool EveryIteration(Block b) const {
-        for (Block d = l_.latch; d; d = d->rdom) {
+        for (Block d = l_->latch; d; d = d->rdom) {
             if (d == b) return true;
-            if (d == l_.head) return false;
+            if (d == l_->head) return false;
         }
         return false;
     }
@@ -424,7 +517,7 @@ class Reducer {
         }
         for (auto &[t, k] : form.terms) {
             made_.clear();
-            Node term = zukBeforeLoop(f_, l_, t, copies_, &made_);
+            Node term = zukBeforeLoop(f_, *l_, t, copies_, &made_);
             for (Node m : made_) uses_.Made(m);
             if (k == -1) {
                 acc = Pre(zukSub, acc, term);
@@ -466,7 +559,7 @@ class Reducer {
         cell0->x = entry;
         cell0->next = cell1;
         cell1->x = back;
-        Node phi = uses_.Made(add_instruction(l_.head, Before, zukPhi, phi_version, cell0, 1));
+        Node phi = uses_.Made(add_instruction(l_->head, Before, zukPhi, phi_version, cell0, 1));
         phi->xtype = phi->ytype = CSGPhi;
         phi_version->current = phi;
 
@@ -481,7 +574,7 @@ class Reducer {
             i->xtype = phi_version->mode;
             i->ytype = CSGConst;
             back->current = uses_.Made(
-                InsertInstruction(l_.latch, BeforeLastBranch, zukMove, i, back));
+                InsertInstruction(l_->latch, BeforeLastBranch, zukMove, i, back));
             return Shared{phi_version, -step->val};
         }
         Node add = uses_.Made(zukInstructionAfter(c.move, zukAdd, phi_version, step));
@@ -490,19 +583,41 @@ class Reducer {
 
         uses_.FreezeOperands(i);
         i->deleted = 1;
-        replaced_[i] = phi_version;
+        replaced_.push_back({i, phi_version});
         return Shared{phi_version, 0};
     }
 
+    struct FormOfInstr {
+        Node i;
+        Form form;
+        int absorbed;  // forms found that extend this one
+    };
+    struct Candidate {
+        std::size_t form;  // in forms_
+        int constant;      // of its sum
+        int group;
+        ShareKey key;
+    };
+    struct Group {
+        int members = 0, cost = 0;
+        bool made = false;  // its variable made: shared
+        Shared shared{};
+    };
+
     const LoopForest &f_;
-    const Loop &l_;
-    int index_;  // l_'s in f_.loops
+    const Loop *l_ = nullptr;
+    int index_ = 0;  // l_'s in f_.loops
     UseCounts &uses_;
-    std::unordered_map<Node, Node> &replaced_;
+    std::vector<std::pair<Node, Node>> &replaced_;
     std::vector<Node> &orphans_;  // operands shared values no longer use
+    std::vector<Node> own_, backs_;
     std::vector<Counter> counters_;
-    std::unordered_map<Node, const Counter *> by_version_;
-    std::unordered_map<Node, Form> forms_;
+    const Counter *null_counter_ = nullptr;  // a counter whose version is null
+    std::vector<FormOfInstr> forms_;
+    std::vector<Candidate> cands_;
+    std::vector<std::size_t> by_key_;
+    std::vector<Group> groups_;
+    Tags tags_;
     std::unordered_map<Node, Node> copies_;
     std::vector<Node> made_;  // copies zukBeforeLoop made
 };
@@ -513,7 +628,7 @@ bool Pure(int op) { return (op >= zukNeg && op <= zukXor) || op == zukLoad; }
 // shared ones (their former operands: orphans) alone used, and what those
 // alone used.  The counts come from the users index, each taken before
 // the first deletion of one of its users.
-void DeleteUnused(const std::unordered_map<Node, Node> &replaced,
+void DeleteUnused(const std::vector<std::pair<Node, Node>> &replaced,
                   std::vector<Node> work) {
     unsigned counted = NewNodeMark();
     auto uses = [counted](Node n) -> int & {
@@ -545,10 +660,11 @@ void zukReduceInductionVariables() {
     zukPrint(zukProgress, "OPTIMIZING: Stepping induction variables...\n");
     const LoopForest &f = zukLoopForest();
     UseCounts uses;
-    std::unordered_map<Node, Node> replaced;
+    std::vector<std::pair<Node, Node>> replaced;
     std::vector<Node> orphans;
+    Reducer reducer(f, uses, replaced, orphans);
     for (const Loop &l : f.loops)
-        if (l.preheader) Reducer(f, l, uses, replaced, orphans).Run();
+        if (l.preheader) reducer.Run(l);
     // The users of the replaced values take the variables, found through
     // the users index.  The slots keep their type bytes.
     for (auto &r : replaced) zukRedirectUses(r.first, r.second, 0);
