@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "cse.h"
@@ -44,11 +43,13 @@ bool PowerOfTwoMagnitude(int v) {
 }
 
 // What the loop may write: everything (a call, an input, a store through
-// an unknown address), or the variables in `objects`.
+// an unknown address), or the variables whose pointer nodes carry the
+// stamp `objects` in mark.  The variables are stamped only when a load
+// first asks, since most loops have no load that gets that far.
 struct Writes {
     bool all = false;
     bool recursive = false;  // a call of the loop's own procedure
-    std::unordered_set<Node> objects;
+    unsigned objects = 0;    // 0 until stamped
 };
 
 Writes LoopWrites(const LoopForest &f, const Loop &l) {
@@ -57,9 +58,14 @@ Writes LoopWrites(const LoopForest &f, const Loop &l) {
         unsigned char facts = f.facts[p];
         w.all = w.all || (facts & (kBlockCalls | kBlockWritesAnything));
         w.recursive = w.recursive || (facts & kBlockCallsItself);
-        w.objects.insert(f.objects.begin() + f.written[p], f.objects.begin() + f.written[p + 1]);
     }
     return w;
+}
+
+void StampWritten(const LoopForest &f, const Loop &l, Writes *w) {
+    w->objects = NewNodeMark();
+    for (int k = f.written[l.first]; k < f.written[l.last + 1]; k++)
+        f.objects[k]->mark = w->objects;
 }
 
 class Mover {
@@ -145,7 +151,11 @@ class Mover {
         return made;
     }
 
-    bool Movable(Node i) const {
+    bool Movable(Node i) {
+        // Only arithmetic and loads move: what else the loop holds (moves,
+        // stores, branches, phis) is told by its opcode, without reading
+        // its operands.
+        if (!IsArithmetic(i->op) && i->op != zukLoad) return false;
         if (i->deleted || zukIsBaseAddress(i) ||
             !zukLoopInvariant(f_, l_, i->x) || !zukLoopInvariant(f_, l_, i->y))
             return false;
@@ -163,11 +173,11 @@ class Mover {
     // writes.  In the head, which runs each time the loop is entered, any
     // invariant address of a known variable will do: the preheader runs
     // the load exactly when the head would have run it first.
-    bool SafeLoad(Node i) const {
+    bool SafeLoad(Node i) {
         if (writes_.all) return false;
         if (i->block == l_.head) {
             Node object = zukWhatAreWeLoading(i->x);
-            return object && !writes_.objects.count(object);
+            return object && !Written(object);
         }
         Node a = i->x;
         int offset = 0;
@@ -182,8 +192,13 @@ class Mover {
             a->x->mode != CSGPtr)
             return false;
         Node var = a->x->current;
-        if (!var || !var->type || writes_.objects.count(a->x)) return false;
+        if (!var || !var->type || Written(a->x)) return false;
         return offset >= 0 && offset + i->target_size <= var->type->size;
+    }
+
+    bool Written(Node object) {
+        if (!writes_.objects) StampWritten(f_, l_, &writes_);
+        return object->mark == writes_.objects;
     }
 
     const LoopForest &f_;
