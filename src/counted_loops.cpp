@@ -172,23 +172,20 @@ void MakeCounted(const Candidate &c) {
 void zukMakeCountedLoops() {
     zukPrint(zukProgress, "OPTIMIZING: Counting loops down in the count register...\n");
     const LoopForest &f = zukLoopForest();
-    std::vector<Candidate> cands;
-    for (const Loop &l : f.loops) {
-        Candidate c;
-        if (Shape(f, l, &c)) cands.push_back(c);
-    }
-    if (cands.empty()) return;
     // Blocks with a call or another way out, as a running count by layout
-    // position, so that each loop asks in constant time.
+    // position, so that each loop asks in constant time.  These questions
+    // come before the loop's own shape: they read no instruction, and most
+    // loops that fail fail here.
     std::vector<int> bad_before{0};
     for (unsigned char facts : f.facts)
         bad_before.push_back(bad_before.back() + ((facts & (kBlockCalls | kBlockLeaves)) != 0));
     std::set<int> counted;  // layout positions of the counted heads
-    for (const Candidate &c : cands) {  // inner loops first
-        const Loop &l = *c.loop;
+    for (const Loop &l : f.loops) {  // inner loops first
         if (bad_before[l.last + 1] != bad_before[l.first]) continue;
         auto inner = counted.lower_bound(l.first);
         if (inner != counted.end() && *inner <= l.last) continue;
+        Candidate c;
+        if (!Shape(f, l, &c)) continue;
         MakeCounted(c);
         counted.insert(l.first);
     }
