@@ -30,6 +30,7 @@ struct BlockDesc {
     int prototype;
     unsigned cse_mark;      // the last CSE run that walked this block
     unsigned loop_stamp;    // the loop forest that set loop_pos (loops.h)
+    unsigned use_walk;      // the use fields' serial of this block's procedure
     int loop_pos;
 };
 

@@ -189,44 +189,106 @@ void zukFindUse(Node source) {
     }
 }
 
-// zukFindUse for every instruction, in one pass: the last user of every
-// node is recorded first, then each instruction reads off its own fields.
-// A field without a user keeps its value, as zukFindUse leaves it.  Only
-// instructions have use fields (operands that are versions or constants
-// are never asked), so an instruction's last user goes straight into its
-// use, and the last instruction with it as an operand into its
-// last_operand, valid under this pass's mark: no map keyed by node.
-void zukRecalculateUse() {
-    unsigned mark = NewNodeMark();
-    auto instruction = [](Node n) { return n && n->mode == CSGInstr; };
-    auto operand_of = [mark](Node n, Node user) {
-        n->mark = mark;
-        n->last_operand = user;
-    };
-    for (Block b = root_block; b; b = b->link) {
-        for (Node i = b->first; i; i = i->next) {
-            if (i->deleted) continue;
-            if (i->op == zukPhi) {
-                for (Node c = i->y; c; c = c->next)
-                    if (instruction(c->x)) c->x->use = i;
-            } else {
-                if (instruction(i->x)) i->x->use = i;
-                if (instruction(i->y)) i->y->use = i;
+namespace {
+
+// The use fields, one procedure at a time (a run of blocks from a block
+// without rdom up to the next): its first walk records every instruction's
+// last user, which goes straight into its use, and the last instruction
+// with it as an operand, into its last_operand (valid under this run's
+// mark: no map keyed by node); its second walk reads each instruction's
+// xLastUse and yLastUse off its operands.  The second walk reads the
+// procedure while it is still in the cache, instead of the whole program
+// again.  That is only right when no operand is used across procedures,
+// which the second walk checks through the blocks' stamps: an operand
+// whose block is not stamped with the walking procedure's serial could
+// have users the walk has not seen, so all second walks are made again
+// once every first walk is done.
+class UseWalk {
+  public:
+    // With `number`, the first walks also give blocks 1, 2, ... and
+    // instructions, deleted or not, one running count over the program:
+    // the numbering, made here for the price of no walk of its own.
+    explicit UseWalk(bool number) : number_(number), mark_(NewNodeMark()) {}
+
+    void Run() {
+        bool crossed = false;
+        for (Block from = root_block; from;) {
+            Block to = from->link;
+            while (to && to->rdom) to = to->link;
+            unsigned serial = ++serials;
+            FirstWalk(from, to, serial);
+            if (!LastUses(from, to, serial)) crossed = true;
+            from = to;
+        }
+        if (crossed) LastUses(root_block, nullptr, 0);
+    }
+
+  private:
+    static bool Instruction(Node n) { return n && n->mode == CSGInstr; }
+
+    void FirstWalk(Block from, Block to, unsigned serial) {
+        for (Block b = from; b != to; b = b->link) {
+            b->use_walk = serial;
+            if (number_) b->num = ++block_count_;
+            for (Node i = b->first; i; i = i->next) {
+                if (number_) i->line_number = ++instr_count_;
+                if (i->deleted) continue;
+                if (i->op == zukPhi) {
+                    for (Node c = i->y; c; c = c->next)
+                        if (Instruction(c->x)) c->x->use = i;
+                } else {
+                    if (Instruction(i->x)) i->x->use = i;
+                    if (Instruction(i->y)) i->y->use = i;
+                }
+                if (Instruction(i->x)) OperandOf(i->x, i);
+                if (Instruction(i->y)) OperandOf(i->y, i);
             }
-            if (instruction(i->x)) operand_of(i->x, i);
-            if (instruction(i->y)) operand_of(i->y, i);
         }
     }
-    auto last_operand = [mark](Node n) {
-        return n->mode == CSGInstr && n->mark == mark ? n->last_operand : nullptr;
-    };
-    for (Block b = root_block; b; b = b->link) {
-        for (Node s = b->first; s; s = s->next) {
-            if (s->x && last_operand(s->x)) s->xLastUse = last_operand(s->x);
-            if (s->y && last_operand(s->y)) s->yLastUse = last_operand(s->y);
-        }
+
+    void OperandOf(Node n, Node user) const {
+        n->mark = mark_;
+        n->last_operand = user;
     }
-}
+
+    // xLastUse and yLastUse of every instruction from `from` up to `to`;
+    // whether each operand is an instruction of blocks stamped `serial`
+    // (always false for serial 0, the walk of the whole program).
+    bool LastUses(Block from, Block to, unsigned serial) const {
+        bool local = true;
+        auto last_use = [&](Node n, Node &field) {
+            if (!Instruction(n)) return;
+            if (!n->block || n->block->use_walk != serial) local = false;
+            if (n->mark == mark_) field = n->last_operand;
+        };
+        for (Block b = from; b != to; b = b->link) {
+            for (Node s = b->first; s; s = s->next) {
+                last_use(s->x, s->xLastUse);
+                last_use(s->y, s->yLastUse);
+            }
+        }
+        return local;
+    }
+
+    static unsigned serials;  // the last serial given to a procedure
+    bool number_;
+    unsigned mark_;
+    int block_count_ = 0;
+    int instr_count_ = 0;
+};
+
+unsigned UseWalk::serials;
+
+}  // namespace
+
+// zukFindUse for every instruction: the last user of every node is
+// recorded first, then each instruction reads off its own fields.  A field
+// without a user keeps its value, as zukFindUse leaves it.  Only
+// instructions have use fields (operands that are versions or constants
+// are never asked).
+void zukRecalculateUse() { UseWalk(false).Run(); }
+
+void zukNumberAndRecalculateUse() { UseWalk(true).Run(); }
 
 // ---------------------------------------------------------------------
 // Operators and constant folding

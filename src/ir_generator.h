@@ -15,6 +15,8 @@ Node CSGMakeCallNode(Node *x, const char *name);
 void zukMakeStupidDominatorTree(Block root);
 void zukFindUse(Node source);
 void zukRecalculateUse();
+// zukAddStupidLineNumbers and zukRecalculateUse in one walk.
+void zukNumberAndRecalculateUse();
 
 // Operators and constant folding (operands are slots).
 Node CSGOp1(int op, Node *x);

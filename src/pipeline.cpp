@@ -121,13 +121,13 @@ void StoredValues(const char *) { zukForwardStoredValues(); }
 void CountedLoops(const char *) { zukMakeCountedLoops(); }
 
 // Requires the final instruction lists before phi removal.  Sets use,
-// xLastUse and yLastUse of every instruction.
-void UseFields(const char *) { zukRecalculateUse(); }
+// xLastUse and yLastUse of every instruction, and makes the only
+// numbering of blocks and instructions (what is added later keeps line
+// number 0): both need a walk over every instruction, so they share one.
+void UseFields(const char *) { zukNumberAndRecalculateUse(); }
 
-// The only numbering of blocks and instructions; what is added later
-// keeps line number 0.  Then the listing before phi removal.
+// Requires the numbering.  The listing before phi removal.
 void Numbering(const char *name) {
-    zukAddStupidLineNumbers();
     zukPrint(zukProgress, "COMPILING: Initial SSA completed.");
     DumpListing(name, ".ssa", 0x10);
     zukPrint(zukProgress, "\n");

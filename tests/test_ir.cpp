@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cse.h"
+#include "debug.h"
 #include "globals.h"
 #include "ir_generator.h"
 #include "phi_functions.h"
@@ -1104,6 +1105,96 @@ TEST(Blocks, UseFieldsMatchTheWalk) {
                Describe(lone->use, num);
     });
     EXPECT_EQ(got, "#5#4#3#5#6");
+}
+
+// The use fields and numbering of the pipeline's walk, which reads one
+// procedure at a time, against zukFindUse and zukAddStupidLineNumbers over
+// the whole program.  Every field starts as its own instruction, so that a
+// field the walk should leave alone shows when it is overwritten.  The
+// procedures are the runs of blocks from one without rdom; an operand used
+// across them (either way) makes the walk read the program again.
+TEST(Blocks, NumberingAndUseFieldsByProcedure) {
+    struct Shape {
+        const char *what;
+        void (*build)();
+    };
+    const Shape shapes[] = {
+        {"one procedure of three blocks",
+         [] {
+             Block b0 = current_block;
+             Node a = add_instruction(b0, End, zukNeg, X, nullptr, 0);
+             Node s = add_instruction(b0, End, zukAdd, a, a, 0);
+             Block b1 = InsertBlock(&b0, blockThen, 1);
+             b1->rdom = b0;
+             Node m = add_instruction(b1, End, zukMul, s, C(3), 0);
+             Block b2 = InsertBlock(&b1, blockIfJoin, 1);
+             b2->rdom = b0;
+             add_instruction(b2, End, zukSub, m, a, 0);
+             // Deleted behind the last user of its operand: still told it.
+             add_instruction(b2, End, zukNeg, s, nullptr, 0)->deleted = 1;
+         }},
+        {"an operand used in the next procedure",
+         [] {
+             Block b0 = current_block;
+             Node a = add_instruction(b0, End, zukNeg, X, nullptr, 0);
+             add_instruction(b0, End, zukAdd, a, C(1), 0);
+             Block b1 = InsertBlock(&b0, blockProc, 1);
+             add_instruction(b1, End, zukSub, a, a, 0);
+         }},
+        {"an operand of the next procedure used by a deleted instruction",
+         [] {
+             Block b0 = current_block;
+             Node dead = add_instruction(b0, End, zukNeg, X, nullptr, 0);
+             dead->deleted = 1;
+             Block b1 = InsertBlock(&b0, blockProc, 1);
+             Node a = add_instruction(b1, End, zukNeg, X, nullptr, 0);
+             add_instruction(b1, End, zukAdd, a, a, 0);
+             dead->x = a;
+         }},
+    };
+    for (const Shape &shape : shapes) {
+        std::string got = RunFragment([&] {
+            shape.build();
+            std::vector<Node> all;
+            std::vector<Block> blocks;
+            for (Block b = root_block; b; b = b->link) {
+                blocks.push_back(b);
+                for (Node i = b->first; i; i = i->next) all.push_back(i);
+            }
+            auto reset = [&] {
+                for (Node i : all) {
+                    i->use = i->xLastUse = i->yLastUse = i;
+                    i->line_number = 0;
+                }
+                for (Block b : blocks) b->num = 0;
+            };
+            auto fields = [&] {
+                std::vector<std::vector<Node>> f;
+                for (Node i : all) f.push_back({i->use, i->xLastUse, i->yLastUse});
+                return f;
+            };
+            auto numbers = [&] {
+                std::vector<int> n;
+                for (Block b : blocks) n.push_back(b->num);
+                for (Node i : all) n.push_back(i->line_number);
+                return n;
+            };
+            reset();
+            zukNumberAndRecalculateUse();
+            auto fast = fields();
+            auto fast_numbers = numbers();
+            reset();
+            for (Node i : all) zukFindUse(i);
+            zukAddStupidLineNumbers();
+            std::string out;
+            auto slow = fields();
+            for (size_t k = 0; k < all.size(); k++)
+                if (fast[k] != slow[k]) out += "fields differ at " + std::to_string(k) + " ";
+            if (fast_numbers != numbers()) out += "numbers differ";
+            return out.empty() ? "same" : out;
+        });
+        EXPECT_EQ(got, "same") << shape.what;
+    }
 }
 
 // The kill markers stand in the leading run of a join or loop head, among
