@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "opcodes.h"
@@ -730,9 +729,7 @@ void count_work(long long units) {
                  "nested too deeply");
 }
 
-// The node holding each number of the procedure being walked.  A node
-// counts as numbered only when it holds its entry here, so numbers left
-// on a node by an earlier procedure are never mistaken for this one's.
+// The node holding each number of the procedure being walked.
 std::vector<Node> numbered;
 
 // For each number, the last pairing of live values (pair_all_live) that
@@ -747,16 +744,178 @@ bool is_value(Node o) {
     return o && (o->mode == CSGInstr || (o->master && o->master->mode == CSGVar));
 }
 
-bool has_number(Node o) {
-    return o->ind >= 0 && static_cast<size_t>(o->ind) < numbered.size() &&
-           numbered[o->ind] == o;
+// The walk reads the procedure's instructions from a copy made in one
+// pass over its blocks: each instruction as its opcode and the values it
+// defines and uses, named by keys, small numbers of this procedure.  Each
+// loop's region is looked over once for every loop around it and then
+// walked; reading the node records every time, and the records of their
+// operands to tell values from constants, cost more in cache misses than
+// everything else the walk does.
+struct Step {
+    int self;  // key of the instruction, -1 when it is no value
+    int x, y;  // keys of the operands that are values, else -1
+    int line;  // its line, for the warning on an unused move
+    signed char op;
+    bool null_y;  // two operands, and y is null
+};
+
+// A block's steps, in order, and how many nodes its list holds, deleted
+// ones included (the walk's work counts them).
+struct BlockSteps {
+    Block block;
+    int begin, end, nodes;
+};
+
+// Every node met, value or not, holds its key in `ind` while the
+// procedure is walked, marked as this procedure's by `mark`: so each
+// operand's record is read once.  The numbers the walk hands out are kept
+// by key, and `ind` gets its number, or back what it held, at the end.
+struct KeyNode {
+    Node node;
+    int old_ind;
+    bool value;
+    bool operand;  // met as an operand
+};
+
+struct Keys {
+    unsigned mark = 0;
+    std::vector<KeyNode> node;
+    std::vector<int> number;  // per key: its number, -1 for none yet
+    int operands = 0;  // keys of values met as operands: the walk's bound
+    std::vector<Step> steps;
+    std::vector<BlockSteps> blocks;
+    std::vector<int> slots;  // open addressing: block -> index in blocks
+    // Per key, the last scan of a loop that found it defined or exposed.
+    // Scans are counted across procedures, so these are never cleared.
+    std::vector<unsigned> defined, seen;
+    unsigned scan = 0;
+} keys;
+
+int key_of(Node o) {
+    if (o->mark == keys.mark) return o->ind;
+    int k = static_cast<int>(keys.node.size());
+    keys.node.push_back({o, o->ind, is_value(o), false});
+    o->mark = keys.mark;
+    o->ind = k;
+    return k;
 }
 
-int give_number(Node o, int *u) {
+// The key of operand o when it is a value, else -1.
+int operand_key(Node o) {
+    if (!o) return -1;
+    int k = key_of(o);
+    KeyNode &kn = keys.node[k];
+    if (!kn.value) return -1;
+    if (!kn.operand) {
+        kn.operand = true;
+        keys.operands++;
+    }
+    return k;
+}
+
+size_t block_home(Block b) {
+    return static_cast<size_t>(
+        (reinterpret_cast<uintptr_t>(b) * 0x9E3779B97F4A7C15ull) >>
+        (64 - __builtin_ctzll(keys.slots.size())));
+}
+
+void index_blocks(size_t blocks) {
+    size_t size = 64;
+    while (size < 2 * blocks + 2) size *= 2;
+    keys.slots.assign(size, -1);
+    for (size_t i = 0; i < keys.blocks.size(); i++) {
+        size_t h = block_home(keys.blocks[i].block);
+        while (keys.slots[h] >= 0) h = (h + 1) & (size - 1);
+        keys.slots[h] = static_cast<int>(i);
+    }
+}
+
+// Copies b's instructions into steps.
+void add_block_steps(Block b) {
+    BlockSteps r{b, static_cast<int>(keys.steps.size()), 0, 0};
+    for (Node n = b->first; n; n = n->next) {
+        r.nodes++;
+        if (n->deleted) continue;
+        Step s;
+        s.op = n->op;
+        s.line = n->line_number;
+        int k = key_of(n);
+        s.self = keys.node[k].value ? k : -1;
+        s.x = s.y = -1;
+        s.null_y = false;
+        if (OpOperands(n->op) > 0) {
+            s.x = operand_key(n->x);
+            if (OpOperands(n->op) == 2) {
+                s.y = operand_key(n->y);
+                s.null_y = !n->y;
+            }
+        }
+        keys.steps.push_back(s);
+    }
+    r.end = static_cast<int>(keys.steps.size());
+    keys.blocks.push_back(r);
+}
+
+void grow_stamps() {
+    if (keys.defined.size() < keys.node.size()) {
+        keys.defined.resize(keys.node.size(), 0);
+        keys.seen.resize(keys.node.size(), 0);
+    }
+    keys.number.resize(keys.node.size(), -1);
+}
+
+// Starts the procedure t..e: every block copied.
+void make_steps(Block t, Block e) {
+    keys.mark = NewNodeMark();
+    keys.node.clear();
+    keys.operands = 0;
+    keys.steps.clear();
+    keys.blocks.clear();
+    for (Block b = t; b; b = b->link) {
+        add_block_steps(b);
+        if (b == e) break;
+    }
+    index_blocks(keys.blocks.size());
+    keys.number.assign(keys.node.size(), -1);
+    grow_stamps();
+}
+
+// The steps of b.  A block outside the procedure's layout (the walk never
+// leaves it) is copied when first asked for.
+const BlockSteps &steps_of(Block b) {
+    size_t mask = keys.slots.size() - 1;
+    for (size_t h = block_home(b);; h = (h + 1) & mask) {
+        int i = keys.slots[h];
+        if (i < 0) break;
+        if (keys.blocks[i].block == b) return keys.blocks[i];
+    }
+    add_block_steps(b);
+    grow_stamps();
+    if (2 * keys.blocks.size() + 2 > keys.slots.size())
+        index_blocks(keys.blocks.size());
+    else {
+        size_t h = block_home(b);
+        while (keys.slots[h] >= 0) h = (h + 1) & mask;
+        keys.slots[h] = static_cast<int>(keys.blocks.size() - 1);
+    }
+    return keys.blocks.back();
+}
+
+// Ends the procedure: every node met gets its number in `ind`, or back
+// what it held.
+void restore_inds() {
+    for (size_t k = 0; k < keys.node.size(); k++)
+        keys.node[k].node->ind =
+            keys.number[k] >= 0 ? keys.number[k] : keys.node[k].old_ind;
+}
+
+bool has_number(int key) { return key >= 0 && keys.number[key] >= 0; }
+
+int give_number(int key, int *u) {
     int n = (*u)++;
-    o->ind = n;
+    keys.number[key] = n;
     if (numbered.size() <= static_cast<size_t>(n)) numbered.resize(n + 1);
-    numbered[n] = o;
+    numbered[n] = keys.node[key].node;
     if (paired_in.size() <= static_cast<size_t>(n)) paired_in.resize(n + 1, 0);
     paired_in[n] = 0;
     return n;
@@ -838,10 +997,9 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
 
 // A use: the value is live above this point.  Every use counts, in every
 // operand position, also when the value was numbered on another path.
-void use_value(Node o, set_type **live, liveset_type **matrix, int *u) {
-    if (!is_value(o)) return;
-    if (!has_number(o)) give_number(o, u);
-    int k = o->ind;
+void use_value(int key, set_type **live, liveset_type **matrix, int *u) {
+    if (key < 0) return;
+    int k = has_number(key) ? keys.number[key] : give_number(key, u);
     liveset_rows *s = implicit_rows(*matrix);
     bool was = s && k / 32 < (*live)->length32 &&
                ((word_of(*live, k / 32) >> (k % 32)) & 1u);
@@ -1013,84 +1171,44 @@ void link_all_members(set_type **live, liveset_type **matrix, int count,
 // the ends of their predecessors (an inner join's arms, an inner loop's
 // preheader, before the uses in layout) or, for this loop's own phi
 // versions, by the back-edge move at the very end of the body.
-// A set of nodes for one pass over a region: open addressing, emptied by
-// undoing its insertions, so that a pass costs what it inserts rather than
-// what the set has grown to hold.
-struct NodeSet {
-    std::vector<Node> slots = std::vector<Node>(64);
-    std::vector<size_t> filled;
-    int bits = 6;
-
-    size_t home(Node n) const {
-        return static_cast<size_t>(
-            (reinterpret_cast<uintptr_t>(n) * 0x9E3779B97F4A7C15ull) >>
-            (64 - bits));
+void scan_loop(const LoopShape &l, std::vector<int> &exposed,
+               std::vector<int> &head_defs) {
+    unsigned scan = ++keys.scan;
+    if (scan == 0) {  // wrapped round: forget the earlier scans
+        std::fill(keys.defined.begin(), keys.defined.end(), 0u);
+        std::fill(keys.seen.begin(), keys.seen.end(), 0u);
+        scan = keys.scan = 1;
     }
-    size_t find(Node n) const {
-        size_t i = home(n);
-        while (slots[i] && slots[i] != n) i = (i + 1) & (slots.size() - 1);
-        return i;
-    }
-    bool contains(Node n) const { return slots[find(n)] == n; }
-    // Whether n was new.
-    bool insert(Node n) {
-        if (2 * (filled.size() + 1) > slots.size()) grow();
-        size_t i = find(n);
-        if (slots[i]) return false;
-        slots[i] = n;
-        filled.push_back(i);
-        return true;
-    }
-    void grow() {
-        std::vector<Node> old;
-        for (size_t i : filled) old.push_back(slots[i]);
-        slots.assign(2 * slots.size(), nullptr);
-        bits++;
-        filled.clear();
-        for (Node n : old) {
-            size_t i = find(n);
-            slots[i] = n;
-            filled.push_back(i);
-        }
-    }
-    void clear() {
-        for (size_t i : filled) slots[i] = nullptr;
-        filled.clear();
-    }
-};
-
-void scan_loop(const LoopShape &l, std::vector<Node> &exposed,
-               std::vector<Node> &head_defs) {
-    static NodeSet defined, seen;  // empty between passes
     long long walked = 0;
     bool in_head = true;
+    auto use = [&](int k) {
+        if (k >= 0 && keys.defined[k] != scan && keys.seen[k] != scan) {
+            keys.seen[k] = scan;
+            exposed.push_back(k);
+        }
+    };
     for (Block b = l.head; b != l.join; b = b->link) {
         if (!b) zukError("I give up!\n");
         if (b == l.body) in_head = false;
-        for (Node n = b->first; n; n = n->next) {
-            walked++;
-            if (n->deleted) continue;
-            auto use = [&](Node o) {
-                if (is_value(o) && !defined.contains(o) && seen.insert(o))
-                    exposed.push_back(o);
-            };
-            if (OpOperands(n->op) == 1) {
-                use(n->x);
-            } else if (OpOperands(n->op) == 2) {
-                use(n->x);
-                if (n->op != zukMove) use(n->y);
+        const BlockSteps r = steps_of(b);
+        walked += r.nodes;
+        for (int x = r.begin; x < r.end; x++) {
+            const Step &n = keys.steps[x];
+            if (OpOperands(n.op) == 1) {
+                use(n.x);
+            } else if (OpOperands(n.op) == 2) {
+                use(n.x);
+                if (n.op != zukMove) use(n.y);
             }
-            Node d = n->op == zukMove && is_value(n->y) ? n->y : n;
-            defined.insert(n);
-            defined.insert(d);
+            int d = n.op == zukMove && n.y >= 0 ? n.y : n.self;
+            if (n.self >= 0) keys.defined[n.self] = scan;
+            if (d >= 0) keys.defined[d] = scan;
             if (in_head) {
-                head_defs.push_back(n);
-                if (d != n) head_defs.push_back(d);
+                if (n.self >= 0) head_defs.push_back(n.self);
+                if (d != n.self) head_defs.push_back(d);
             }
         }
     }
-    defined.clear();
-    seen.clear();
     count_work(walked);
 }
 }  // namespace
@@ -1109,29 +1227,27 @@ static void walk_head(Block h, Block c, set_type **live, liveset_type **matrix,
 void zukRegisterAllocate(Block block, set_type **current_set,
                          liveset_type **liveset, int *max) {
     int u = *max;
-    long long walked = 0;
-    for (Node n = block->last; n; n = n->prev) {
-        walked++;
-        if (n->deleted) continue;
+    const BlockSteps r = steps_of(block);
+    for (int x = r.end; x-- > r.begin;) {
+        const Step &n = keys.steps[x];
         // The definition: the value stops being live here.
         int i = -1;
-        if (has_number(n)) {
-            i = n->ind;
+        if (has_number(n.self)) {
+            i = keys.number[n.self];
             leave_live(*current_set, *liveset, i);
         }
-        if (n->op == zukMove) {
-            Node y = n->y;
+        if (n.op == zukMove) {
             i = -1;
-            if (is_value(y)) {
-                if (!has_number(y)) {
+            if (n.y >= 0) {
+                if (!has_number(n.y)) {
                     // Nothing reads this version, yet the move writes its
                     // register: it still needs a number and links.
                     if (debug_level > 0)
-                        zukPrint(zukWarning, "WARNING: Line %i unused!\n", n->line_number);
-                    give_number(y, &u);
-                    ensure_room(current_set, liveset, y->ind);
+                        zukPrint(zukWarning, "WARNING: Line %i unused!\n", n.line);
+                    give_number(n.y, &u);
+                    ensure_room(current_set, liveset, keys.number[n.y]);
                 }
-                i = y->ind;
+                i = keys.number[n.y];
                 leave_live(*current_set, *liveset, i);
             }
         }
@@ -1141,21 +1257,21 @@ void zukRegisterAllocate(Block block, set_type **current_set,
             link_live(liveset, *current_set, i, u);
         }
         // The uses: live above this point.
-        int op = n->op;
+        int op = n.op;
         if (OpOperands(op) == 1) {
-            use_value(n->x, current_set, liveset, &u);
+            use_value(n.x, current_set, liveset, &u);
         } else if (OpOperands(op) == 2) {
-            if (!n->y) {
+            if (n.null_y) {
                 printf("op=%i\n", op);
                 zukError("Null Y!\n");
             }
-            use_value(n->x, current_set, liveset, &u);
+            use_value(n.x, current_set, liveset, &u);
             // A move's destination is its definition, handled above.
-            if (op != zukMove) use_value(n->y, current_set, liveset, &u);
+            if (op != zukMove) use_value(n.y, current_set, liveset, &u);
         }
     }
     *max = u;
-    count_work(walked + (*current_set)->length32);
+    count_work(r.nodes + (*current_set)->length32);
 }
 
 // The walk of a loop, from what is live at its join's entry to what is
@@ -1168,14 +1284,17 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
     zukRegisterAllocate(l.join, live, matrix, max);
     // Live on entry to the head = what the loop needs from above the head,
     // and what the join needs unless the head defines it.
-    std::vector<Node> exposed, head_defs;
+    // Kept between loops; read before the body is walked (which reuses them).
+    static std::vector<int> exposed, head_defs;
+    exposed.clear();
+    head_defs.clear();
     scan_loop(l, exposed, head_defs);
     set_type *bottom = copy_live(*live);
-    for (Node d : head_defs)
-        if (has_number(d)) remove_live(bottom, d->ind);
-    for (Node v : exposed) {
+    for (int d : head_defs)
+        if (has_number(d)) remove_live(bottom, keys.number[d]);
+    for (int v : exposed) {
         if (!has_number(v)) give_number(v, max);
-        set_add(&bottom, matrix, v->ind);
+        set_add(&bottom, matrix, keys.number[v]);
     }
     count_work(bottom->length32 + static_cast<long long>(head_defs.size()));
     switch_runs(*matrix, *live, bottom);
@@ -1322,20 +1441,37 @@ void colour_sparse(liveset_type *m, int *reg_num, int num_sets) {
 // when it counts.  A long run would read every event it spans; instead
 // each block of events keeps the set of colours its coloured values have,
 // and a run reads its whole blocks as sets, the events themselves only at
-// its two ends.
+// its two ends.  There each event holds its value's colour as a bit once
+// it is coloured, so a run's ends are ORed in one sequential sweep rather
+// than looked up value by value.
 void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
     const int kBlock = 256;  // events per block
     int events = static_cast<int>(s->event.size());
     size_t blocks = static_cast<size_t>(events + kBlock - 1) / kBlock;
     size_t width = 1;  // 64-bit words of colours per block
     std::vector<uint64_t> block_colours(blocks * width);
-    std::vector<uint64_t> taken(width);
-    auto take = [&](int c) {
-        if (static_cast<size_t>(c / 64) >= taken.size()) taken.resize(c / 64 + 1);
-        taken[c / 64] |= 1ull << (c % 64);
-    };
+    // Per event, its value's colour as a bit once coloured, while below 64;
+    // once some colour is 64 or more (`wide`), the events without a bit
+    // are looked up as well.
+    std::vector<uint64_t> event_bit(events, 0);
+    bool wide = false;
+    std::vector<uint64_t> high;  // colours from 64 up, taken for this number
     for (int i = n; i-- > 0;) {
-        std::fill(taken.begin(), taken.end(), 0);
+        uint64_t low = 0;  // colours below 64 taken
+        bool any_high = false;
+        auto take = [&](int c) {
+            if (c < 64) {
+                low |= 1ull << c;
+                return;
+            }
+            if (!any_high) {
+                std::fill(high.begin(), high.end(), 0);
+                any_high = true;
+            }
+            if (static_cast<size_t>(c / 64) > high.size())
+                high.resize(c / 64, 0);
+            high[c / 64 - 1] |= 1ull << (c % 64);
+        };
         SparseRow &r = s->rows[i];
         if (!r.v.empty()) {
             drop_repeats(s, r);
@@ -1347,24 +1483,47 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
         }
         for (int q = s->run_at[i]; q < s->run_at[i + 1]; q++) {
             int t = s->runs[q].first, last = s->runs[q].last;
-            while (t <= last) {
-                if (t % kBlock == 0 && t + kBlock - 1 <= last) {
-                    const uint64_t *b = &block_colours[t / kBlock * width];
-                    if (taken.size() < width) taken.resize(width);
-                    for (size_t w = 0; w < width; w++) taken[w] |= b[w];
-                    t += kBlock;
-                    continue;
-                }
-                int v = s->event[t++];
-                if (v > i && v < num_sets) take(reg_num[v]);
+            // The events before the first whole block, the whole blocks,
+            // then the events after the last.
+            int head_end = std::min(last + 1, (t + kBlock - 1) / kBlock * kBlock);
+            int tail = std::max(head_end, (last + 1) / kBlock * kBlock);
+            auto sweep = [&](int from, int to) {
+                uint64_t bits = 0;
+                for (int x = from; x < to; x++) bits |= event_bit[x];
+                low |= bits;
+                if (wide)
+                    for (int x = from; x < to; x++) {
+                        int v = s->event[x];
+                        if (!event_bit[x] && v > i && v < num_sets) take(reg_num[v]);
+                    }
+            };
+            sweep(t, head_end);
+            for (int bl = head_end; bl < tail; bl += kBlock) {
+                const uint64_t *c = &block_colours[bl / kBlock * width];
+                low |= c[0];
+                for (size_t w = 1; w < width; w++)
+                    if (c[w]) {
+                        if (!any_high) {
+                            std::fill(high.begin(), high.end(), 0);
+                            any_high = true;
+                        }
+                        if (high.size() < w) high.resize(w, 0);
+                        high[w - 1] |= c[w];
+                    }
             }
+            sweep(tail, last + 1);
         }
         int c = 0;
-        for (size_t w = 0; w < taken.size(); w++, c += 64)
-            if (~taken[w]) {
-                c += __builtin_ctzll(~taken[w]);
-                break;
-            }
+        if (~low) {
+            c = __builtin_ctzll(~low);
+        } else {
+            c = 64;
+            for (size_t w = 0; any_high && w < high.size(); w++, c += 64)
+                if (~high[w]) {
+                    c += __builtin_ctzll(~high[w]);
+                    break;
+                }
+        }
         reg_num[i] = c;
         // Its events now count for the numbers below.
         if (static_cast<size_t>(c / 64) >= width) {
@@ -1375,9 +1534,12 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
             block_colours.swap(grown);
             width = wider;
         }
-        for (int x = s->event_at[i]; x < s->event_at[i + 1]; x++)
-            block_colours[s->events_of[x] / kBlock * width + c / 64] |=
-                1ull << (c % 64);
+        if (c >= 64) wide = true;
+        for (int x = s->event_at[i]; x < s->event_at[i + 1]; x++) {
+            int t = s->events_of[x];
+            block_colours[t / kBlock * width + c / 64] |= 1ull << (c % 64);
+            if (c < 64) event_bit[t] = 1ull << c;
+        }
     }
 }
 
@@ -1458,37 +1620,11 @@ void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
 // The allocator's entry point
 // ---------------------------------------------------------------------
 
-namespace {
-
-// How many values the walk of the procedure T..E can number: the distinct
-// value operands of its instructions.  Sizing the matrix once from it
-// spares the growth copies.
-int count_values(Block first, Block last) {
-    unsigned seen = NewNodeMark();  // a stamp, not a set: nothing to hash
-    int count = 0;
-    auto see = [&](Node o) {
-        if (is_value(o) && o->mark != seen) {
-            o->mark = seen;
-            count++;
-        }
-    };
-    for (Block b = first; b; b = b->link) {
-        for (Node n = b->first; n; n = n->next) {
-            if (n->deleted) continue;
-            if (OpOperands(n->op) > 0) {
-                see(n->x);
-                if (OpOperands(n->op) == 2) see(n->y);
-            }
-        }
-        if (b == last) break;
-    }
-    return count;
-}
-
-}  // namespace
-
 void zukRegisterAllocateProcedure(Block t, Block e) {
-    int estimate = count_values(t, e);
+    // The distinct value operands bound what the walk numbers: the matrix
+    // sized once from them is spared the growth copies.
+    make_steps(t, e);
+    int estimate = keys.operands;
     set_type *live = new_set(1);
     liveset_type *matrix = new_liveset((estimate + 31) / 32);
     // The walk starts with an empty live set, so its runs start with it.
@@ -1499,6 +1635,7 @@ void zukRegisterAllocateProcedure(Block t, Block e) {
     walk_work = 0;
     zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
     finish_runs(matrix);
+    restore_inds();
     if (liveness_hook) {
         numbered.resize(count > 0 ? count : 1);
         liveness_hook(t, e, matrix, count, numbered.data());
