@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "arena.h"
 #include "opcodes.h"
@@ -40,7 +41,10 @@ Type CSGintType, CSGlongType, CSGcharType, CSGshortType, CSGvoidType,
 Node add_instruction(Block our_block, int location, int instruction, Node x,
                      Node y, int no_extra_work) {
     if (our_block == nullptr) zukError("Null Block");
-    Node n = instruction_arena.New<NodeDesc>("Improbably, we are out of memory");
+    // The arena's bytes are zero: of a fresh record's fields only the name
+    // is not, so the record is not cleared a second time.
+    Node n = static_cast<Node>(instruction_arena.Alloc(sizeof(NodeDesc), "Improbably, we are out of memory"));
+    n->name = "";
     LinkInstruction(our_block, location, n);
     n->mode = CSGInstr;
     n->op = static_cast<signed char>(instruction);
@@ -63,26 +67,25 @@ Node add_instruction(Block our_block, int location, int instruction, Node x,
         if (instruction == zukMove) {
             if (!y || y->mode != CSGVar)
                 zukError("Error cannot store to instruction!\n");
-            if (current_depth > 0)
-                MakePhi(&y, &y->current, &y->current, current_path);
+            Node before = y->current;
             Node v = AddVersion(y);
             y->current = v;
             v->current = n;
             v->master = y;
-            if (current_depth > 0)
-                MakePhi(&y, &y->current, &y->current, current_path);
+            // The phi function of the variable at the construct's join
+            // remembers the version before the construct (when this move
+            // makes it) and receives the new one on this path.
+            if (current_depth > 0) MakePhi(&y, &before, &y->current, current_path);
         }
         if (y) {
             n->ytype = y->mode;
             n->y = y->mode == CSGVar ? y->current : y;
         }
     }
-    n->line_number = 0;
     n->src_line = zukSourceLine();
     n->type = CSGlongType;
     n->block = our_block;
     n->lev = 1;
-    n->use = n->xLastUse = n->yLastUse = nullptr;
     current_instruction = n;
     zukNoteUses(n);
     return n;
@@ -115,17 +118,52 @@ void CSGOpen() {
     first_instruction->op = zukNop;
 }
 
+namespace {
+
+// The answers of CSGMakeConstNode while the parser asks, by value and
+// level: a procedure's literals are asked for again and again, and the
+// answer for a value at a level stays the same until a declaration cuts
+// constants off the symbol list.
+struct RememberedConst {
+    int val;
+    int level;
+    unsigned generation;  // valid while it equals consts_generation
+    Node node;
+};
+
+RememberedConst remembered_consts[256];
+unsigned consts_generation = 1;
+bool remembering_consts;
+
+RememberedConst &RememberedFor(int val) {
+    unsigned h = static_cast<unsigned>(val) * 0x9E3779B1u;
+    return remembered_consts[(h >> 24) % std::size(remembered_consts)];
+}
+
+}  // namespace
+
+void CSGRememberConstants(bool on) {
+    consts_generation++;
+    remembering_consts = on;
+}
+
 // The constant named by its value, made once and found by name from then
 // on (whatever type the first request gave it).
 Node CSGMakeConstNode(Node *, Type typ, int val) {
+    RememberedConst &r = RememberedFor(val);
+    if (remembering_consts && r.generation == consts_generation && r.val == val &&
+        r.level == current_level)
+        return r.node;
     Node c = FindNumbered(kNumberedConst, val);
-    if (c) return c;
-    char name[16];
-    name[sizeof name - 1] = '\0';
-    c = AddNumbered(kNumberedConst, val, zukDecimal(val, name + sizeof name - 1));
-    c->mode = CSGConst;
-    c->type = typ;
-    c->val = val;
+    if (!c) {
+        char name[16];
+        name[sizeof name - 1] = '\0';
+        c = AddNumbered(kNumberedConst, val, zukDecimal(val, name + sizeof name - 1));
+        c->mode = CSGConst;
+        c->type = typ;
+        c->val = val;
+    }
+    if (remembering_consts) r = RememberedConst{val, current_level, consts_generation, c};
     return c;
 }
 

@@ -10,6 +10,10 @@ Node add_instruction(Block our_block, int location, int instruction, Node x,
 void IRInit();
 void CSGOpen();
 Node CSGMakeConstNode(Node *x, Type typ, int val);
+// While `on`, CSGMakeConstNode remembers its answers until the next call:
+// the parser turns this on for the program it reads and calls it again
+// wherever a declaration may cut constants off the symbol list (InitObj).
+void CSGRememberConstants(bool on);
 Node CSGMakePtrNode(Node *x, Node *point_to);
 Node CSGMakeCallNode(Node *x, const char *name);
 void zukMakeStupidDominatorTree(Block root);

@@ -102,6 +102,7 @@ static Node Declare(Node *list, const char *name) {
 // InitObj, which also takes the nodes appended after obj off the list.
 static void Define(Node obj, int mode, Node dsc, Type type, int val) {
     ForgetNames();
+    CSGRememberConstants(true);
     InitObj(obj, mode, dsc, type, val);
 }
 
@@ -1395,6 +1396,7 @@ static void ProcedureDeclaration(const char *name, Type result) {
 void zukParse(const char *filename) {
     globscope = nullptr;
     ForgetNames();
+    CSGRememberConstants(true);
     InsertNode(&globscope, CSGTyp, CSGlongType, "long", 4);
     InsertNode(&globscope, CSGTyp, CSGintType, "int", 4);
     InsertNode(&globscope, CSGTyp, CSGcharType, "char", 1);
@@ -1420,4 +1422,5 @@ void zukParse(const char *filename) {
             zukError("Definition expected");
         }
     }
+    CSGRememberConstants(false);
 }

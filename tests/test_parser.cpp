@@ -3,6 +3,7 @@
 // lines, and every error message with its line, echo and caret.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -291,6 +292,32 @@ TEST(ParserDeclarations, ProceduresParametersAndLevels) {
               "p dsc=q proto=1\n"
               "main entry=1 entrypc=1 dsc=(nil) level=0\n"
               "B8:\neret a\nret\nB8:\nB8:\nmove 7 i^3\nwrite i^3\nhcf\n");
+}
+
+// A local array's dimension is a constant appended behind the array, and
+// the declaration takes it off the symbol list again: the same literal in
+// a statement must be a constant on the list, made anew.
+TEST(ParserDeclarations, LiteralsAfterADimensionAreOnTheList) {
+    RunResult r = Parse(
+        "int main() { long a[123]; long x; x = 123; a[1] = 123 + x; WriteLong(a[1] + 123); }",
+        [] {
+            std::vector<Node> on_list;
+            for (Node n = globscope; n; n = n->next) on_list.push_back(n);
+            auto listed = [&](Node n) {
+                return std::find(on_list.begin(), on_list.end(), n) != on_list.end();
+            };
+            int constants = 0, unlisted = 0;
+            for (Block b = root_block; b; b = b->link)
+                for (Node i = b->first; i; i = i->next)
+                    for (Node o : {i->x, i->y})
+                        if (o && o->mode == CSGConst && o->val == 123) {
+                            constants++;
+                            unlisted += !listed(o);
+                        }
+            printf("%d %d\n", constants, unlisted);
+        });
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find(kMarker) + strlen(kMarker)), "3 0\n");
 }
 
 TEST(ParserDeclarations, TraceLines) {
