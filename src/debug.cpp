@@ -221,11 +221,12 @@ void zukDumpInstructions(FILE *file) {
             WriteOperand(t, i->y, i->ytype, true, firsts);
             t.Add('\t');
             if (i->jump_target) t.Put<"[%i]\t">(firsts.Of(i->jump_target));
-            if (i->use) t.Put<"use: %i ">(i->use->line_number);
+            const UseFields &u = ReadUseFields(i);
+            if (u.use) t.Put<"use: %i ">(u.use->line_number);
             t.Add('\t');
-            if (i->xLastUse) t.Put<"xlu: %i">(i->xLastUse->line_number);
+            if (u.xLastUse) t.Put<"xlu: %i">(u.xLastUse->line_number);
             t.Add('\t');
-            if (i->yLastUse) t.Put<"ylu: %i">(i->yLastUse->line_number);
+            if (u.yLastUse) t.Put<"ylu: %i">(u.yLastUse->line_number);
             t.Add("\t\n");
             if (i == b->last) break;
         }

@@ -365,7 +365,6 @@ class Copier {
         n->block = b;
         n->lev = call_->lev;
         n->src_line = call_->src_line;
-        n->use = n->xLastUse = n->yLastUse = nullptr;
         n->current = n->op_list = nullptr;
         n->symbol = nullptr;
         n->last_operand = nullptr;

@@ -213,16 +213,16 @@ void zukFindUse(Node source) {
             if (i->deleted) continue;
             if (i->op == zukPhi) {
                 for (Node c = i->y; c; c = c->next)
-                    if (c->x == source) source->use = i;
+                    if (c->x == source) UseFieldsOf(source).use = i;
             } else if (i->x == source || i->y == source) {
-                source->use = i;
+                UseFieldsOf(source).use = i;
             }
             if (source->x && source->x->mode == CSGInstr &&
                 (i->x == source->x || i->y == source->x))
-                source->xLastUse = i;
+                UseFieldsOf(source).xLastUse = i;
             if (source->y && source->y->mode == CSGInstr &&
                 (i->x == source->y || i->y == source->y))
-                source->yLastUse = i;
+                UseFieldsOf(source).yLastUse = i;
         }
     }
 }
@@ -231,7 +231,7 @@ namespace {
 
 // The use fields, one procedure at a time (a run of blocks from a block
 // without rdom up to the next): its first walk records every instruction's
-// last user, which goes straight into its use, and the last instruction
+// last user, which goes straight into its use field, and the last instruction
 // with it as an operand, into its last_operand (valid under this run's
 // mark: no map keyed by node); its second walk reads each instruction's
 // xLastUse and yLastUse off its operands.  The second walk reads the
@@ -273,10 +273,10 @@ class UseWalk {
                 if (i->deleted) continue;
                 if (i->op == zukPhi) {
                     for (Node c = i->y; c; c = c->next)
-                        if (Instruction(c->x)) c->x->use = i;
+                        if (Instruction(c->x)) UseFieldsOf(c->x).use = i;
                 } else {
-                    if (Instruction(i->x)) i->x->use = i;
-                    if (Instruction(i->y)) i->y->use = i;
+                    if (Instruction(i->x)) UseFieldsOf(i->x).use = i;
+                    if (Instruction(i->y)) UseFieldsOf(i->y).use = i;
                 }
                 if (Instruction(i->x)) OperandOf(i->x, i);
                 if (Instruction(i->y)) OperandOf(i->y, i);
@@ -294,15 +294,15 @@ class UseWalk {
     // (always false for serial 0, the walk of the whole program).
     bool LastUses(Block from, Block to, unsigned serial) const {
         bool local = true;
-        auto last_use = [&](Node n, Node &field) {
+        auto last_use = [&](Node s, Node n, Node UseFields::*field) {
             if (!Instruction(n)) return;
             if (!n->block || n->block->use_walk != serial) local = false;
-            if (n->mark == mark_) field = n->last_operand;
+            if (n->mark == mark_) UseFieldsOf(s).*field = n->last_operand;
         };
         for (Block b = from; b != to; b = b->link) {
             for (Node s = b->first; s; s = s->next) {
-                last_use(s->x, s->xLastUse);
-                last_use(s->y, s->yLastUse);
+                last_use(s, s->x, &UseFields::xLastUse);
+                last_use(s, s->y, &UseFields::yLastUse);
             }
         }
         return local;

@@ -488,6 +488,20 @@ SymbolDesc *SymbolOf(Node n) {
     return n->symbol;
 }
 
+namespace {
+
+std::unordered_map<Node, UseFields> use_fields;
+
+}  // namespace
+
+UseFields &UseFieldsOf(Node n) { return use_fields[n]; }
+
+const UseFields &ReadUseFields(Node n) {
+    static const UseFields none;
+    auto it = use_fields.find(n);
+    return it == use_fields.end() ? none : it->second;
+}
+
 unsigned NewNodeMark() {
     static unsigned last;
     return ++last;

@@ -36,13 +36,15 @@ struct SymbolDesc {
 // Field order matters for speed, not meaning: the passes that walk every
 // instruction read mode, op, deleted, next, prev, x, y and block, so those
 // share the first cache line; the small fields sit together so that the
-// record has no padding.
+// record has no padding.  Every byte counts: a large program has hundreds
+// of thousands of nodes, and most of its memory is theirs.
 struct NodeDesc {
     signed char mode;       // node kind (CSGVar ...); -1 until set
     signed char op;         // instructions and phi records: opcode
     signed char xtype;      // mode of x when the instruction was made
     signed char ytype;
-    int deleted;
+    signed char deleted;    // 1 once a pass took the instruction out
+    signed char target_size;  // loads and stores: bytes accessed
     Node next;              // next node of the list holding this one
     Node prev;              // instructions: previous instruction in the block
     Node x;
@@ -57,7 +59,6 @@ struct NodeDesc {
     int line_number;
     int src_line;           // instruction: source line it was made for; 0 if none
     int used;               // instruction: its uses, as a pass last counted them
-    int target_size;
     // A walk's "seen" stamp: a pass that needs to know which nodes it met
     // takes a fresh number from NewNodeMark() and compares it here, so
     // nothing has to be cleared before or after the pass.
@@ -70,9 +71,6 @@ struct NodeDesc {
     // and set through SetNodeName.
     const char *name = "";
     Block jump_target;
-    Node use;
-    Node xLastUse;
-    Node yLastUse;
     Node current;           // variable: current version; version: defining instr
     Node op_list;           // CSE chain link
     // Scratch of the pass whose stamp is in mark: zukRecalculateUse's last
@@ -81,6 +79,21 @@ struct NodeDesc {
     Node last_operand;
     SymbolDesc *symbol;     // null in instructions, phi records and cells
 };
+
+// An instruction's use fields: its last user, and the last instructions
+// that share its operands, as zukRecalculateUse found them.  Only the SSA
+// listings show them, so they live in a table beside the nodes, filled
+// only when a listing is written, instead of in three words of every node.
+// Instructions are never freed, so an entry never outlives its node.
+struct UseFields {
+    Node use = nullptr;
+    Node xLastUse = nullptr;
+    Node yLastUse = nullptr;
+};
+// n's use fields, made empty when it has none yet.
+UseFields &UseFieldsOf(Node n);
+// n's use fields; all null when it has none.
+const UseFields &ReadUseFields(Node n);
 
 // Constants and jump nodes are named after a number ("42", "->7") and are
 // looked up far more often than made, so they are also filed under (kind,

@@ -120,11 +120,17 @@ void StoredValues(const char *) { zukForwardStoredValues(); }
 // bdnz, which the back end must write below the body.
 void CountedLoops(const char *) { zukMakeCountedLoops(); }
 
-// Requires the final instruction lists before phi removal.  Sets use,
-// xLastUse and yLastUse of every instruction, and makes the only
-// numbering of blocks and instructions (what is added later keeps line
-// number 0): both need a walk over every instruction, so they share one.
-void UseFields(const char *) { zukNumberAndRecalculateUse(); }
+// Requires the final instruction lists before phi removal.  Makes the
+// only numbering of blocks and instructions (what is added later keeps
+// line number 0) and, when an SSA listing is written, the use fields of
+// every instruction, which only the listings show: both need a walk over
+// every instruction, so they share one.
+void UseFields(const char *) {
+    if (output_options & (0x10 | 0x08))
+        zukNumberAndRecalculateUse();
+    else
+        zukAddStupidLineNumbers();
+}
 
 // Requires the numbering.  The listing before phi removal.
 void Numbering(const char *name) {

@@ -1080,29 +1080,31 @@ TEST(Blocks, UseFieldsMatchTheWalk) {
         add_instruction(b1, Before, zukPhi, X->current, cell0, 1);
         add_instruction(b1, End, zukWrite, a, nullptr, 0);
         Node lone = add_instruction(b1, End, zukRead, nullptr, nullptr, 0);
-        lone->use = lone;  // no user: the field is left as it is
+        UseFieldsOf(lone).use = lone;  // no user: the field is left as it is
 
         std::vector<Node> all;
         for (Block b = root_block; b; b = b->link)
             for (Node i = b->first; i; i = i->next) all.push_back(i);
         zukRecalculateUse();
         std::vector<std::vector<Node>> fast;
-        for (Node i : all) fast.push_back({i->use, i->xLastUse, i->yLastUse});
-        for (Node i : all) {
-            i->use = i->xLastUse = i->yLastUse = nullptr;
-            if (i == lone) i->use = lone;
-        }
+        auto fields = [](Node i) {
+            const UseFields &u = ReadUseFields(i);
+            return std::vector<Node>{u.use, u.xLastUse, u.yLastUse};
+        };
+        for (Node i : all) fast.push_back(fields(i));
+        for (Node i : all) UseFieldsOf(i) = UseFields{};
+        UseFieldsOf(lone).use = lone;
         for (Node i : all) zukFindUse(i);
         std::string out;
         std::map<Node, int> num = Numbering();
         for (size_t k = 0; k < all.size(); k++) {
             Node i = all[k];
-            if (fast[k] != std::vector<Node>{i->use, i->xLastUse, i->yLastUse})
+            if (fast[k] != fields(i))
                 out += "differs at " + std::to_string(k) + " ";
         }
-        return out + Describe(a->use, num) + Describe(s->use, num) +
-               Describe(m->use, num) + Describe(s->xLastUse, num) +
-               Describe(lone->use, num);
+        return out + Describe(ReadUseFields(a).use, num) + Describe(ReadUseFields(s).use, num) +
+               Describe(ReadUseFields(m).use, num) + Describe(ReadUseFields(s).xLastUse, num) +
+               Describe(ReadUseFields(lone).use, num);
     });
     EXPECT_EQ(got, "#5#4#3#5#6");
 }
@@ -1163,14 +1165,17 @@ TEST(Blocks, NumberingAndUseFieldsByProcedure) {
             }
             auto reset = [&] {
                 for (Node i : all) {
-                    i->use = i->xLastUse = i->yLastUse = i;
+                    UseFieldsOf(i) = UseFields{i, i, i};
                     i->line_number = 0;
                 }
                 for (Block b : blocks) b->num = 0;
             };
             auto fields = [&] {
                 std::vector<std::vector<Node>> f;
-                for (Node i : all) f.push_back({i->use, i->xLastUse, i->yLastUse});
+                for (Node i : all) {
+                    const UseFields &u = ReadUseFields(i);
+                    f.push_back({u.use, u.xLastUse, u.yLastUse});
+                }
                 return f;
             };
             auto numbers = [&] {

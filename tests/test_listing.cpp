@@ -63,9 +63,9 @@ TEST(Listing, EveryColumnOnAHandBuiltFragment) {
     Instr(a, zukBlt, a1, ten, CSGVar)->jump_target = b;
     Node i9 = Instr(a, zukMove, a1, nullptr, -1, CSGVar);
     Instr(a, zukBr, to_d);
-    i2->use = i3;
-    i3->xLastUse = i3;
-    i5->yLastUse = i5;
+    UseFieldsOf(i2).use = i3;
+    UseFieldsOf(i3).xLastUse = i3;
+    UseFieldsOf(i5).yLastUse = i5;
 
     Instr(c, zukAdd, a1, five, CSGVar)->deleted = 1;
     Node phi_a = Instr(c, zukPhi, nullptr, Cells(a1, i2), CSGPhi, CSGPhi);
