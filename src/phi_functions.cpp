@@ -378,16 +378,25 @@ Block WalkToBranchInto(Block start, Block target) {
 // Leaves SSA form: each phi instruction becomes a move into its version at
 // the end of each of its block's two predecessors (ahead of a final
 // branch), and is marked deleted.  Requires the dominator-tree child lists
-// and the jumps added by zukConnectBlocks.
+// and the jumps added by zukConnectBlocks, and the phis of each block at its
+// start (the IR checker holds to it): the walk reads no instruction behind
+// them.
 void zukRemoveFreakingPhiFunctions(Block root) {
     for (Block b = root; b; b = b->link) {
         // Only joins and loop heads have predecessors to put moves in:
         // the phis of any other block are left alone, so its
         // instructions need not be read.
         if (b->kind != blockIfJoin && b->kind != blockWhileHead) continue;
-        Node phi = b->first;
-        while (phi && phi->op != zukPhi) phi = phi->next;
-        if (!phi) continue;
+        Node first = b->first;
+        if (!first || first->op != zukPhi) continue;
+
+        // The moves read the mode of every operand and version, which lie
+        // anywhere in memory: asking for all of the block's at once lets
+        // the reads overlap instead of waiting for each in turn.
+        for (Node phi = first; phi && phi->op == zukPhi; phi = phi->next) {
+            __builtin_prefetch(phi->x);
+            for (Node cell = phi->y; cell; cell = cell->next) __builtin_prefetch(cell->x);
+        }
 
         Block fall = nullptr;    // predecessor delivering cell 0
         Block taken = nullptr;   // predecessor delivering cell 1
@@ -407,8 +416,8 @@ void zukRemoveFreakingPhiFunctions(Block root) {
             if (!taken) zukError("While NULL ERROR!\n");
         }
 
-        for (; phi; phi = phi->next) {
-            if (phi->op != zukPhi || phi->deleted) continue;
+        for (Node phi = first; phi && phi->op == zukPhi; phi = phi->next) {
+            if (phi->deleted) continue;
             if (!taken) zukError("THEN block NULL");
             if (!fall) zukError("ELSE block NULL");
             if (!phi->y || !phi->y->next)
