@@ -77,6 +77,20 @@ struct liveset_rows {
     // After the walk, by number: runs (in event order) and events.
     std::vector<int> run_at, event_at, events_of;
     std::vector<Run> runs;
+
+    // The links above, in such a walk, are written where the walk makes
+    // them: an event's links from its value to the live values above it
+    // are one piece of `above`, listed after the walk by number.  Nearly
+    // every row gets all its links at once, at its value's definition, so
+    // this costs one store a link, where a list per row cost an allocation
+    // each time one grew and a pass to drop its repeats.
+    struct Piece {
+        int value, begin, end;  // above[begin..end)
+    };
+    std::vector<int> above;
+    std::vector<Piece> pieces;  // in walk order; by number after the walk
+    std::vector<int> piece_at;
+    long long above_bytes = 0;  // what `above` and `pieces` were charged
 };
 
 namespace {
@@ -313,6 +327,11 @@ void finish_runs(liveset_type *m) {
         s->events_of[s->event_at[s->event[t] + 1]++] = static_cast<int>(t);
     std::vector<liveset_rows::Run>().swap(s->closed);
     std::vector<int>().swap(s->since);
+    std::vector<liveset_rows::Piece> pieces(s->pieces.size());
+    by_number(s->piece_at, s->pieces.size(),
+              [&](size_t x) { return s->pieces[x].value; });
+    for (const liveset_rows::Piece &p : s->pieces) pieces[s->piece_at[p.value + 1]++] = p;
+    s->pieces.swap(pieces);
 }
 
 void resize_rows(liveset_rows *s, size_t rows) {
@@ -557,8 +576,20 @@ bool liveset_linked(liveset_type *liveset, int a, int b) {
         }
         if (std::binary_search(r.v.begin(), r.v.end(), b)) return true;
     }
+    if (!s->implicit) return false;
+    // In the pieces above a.
+    if (!s->piece_at.empty()) {
+        for (int q = s->piece_at[a]; q < s->piece_at[a + 1]; q++)
+            for (int x = s->pieces[q].begin; x < s->pieces[q].end; x++)
+                if (s->above[x] == b) return true;
+    } else {
+        for (const liveset_rows::Piece &p : s->pieces)
+            if (p.value == a)
+                for (int x = p.begin; x < p.end; x++)
+                    if (s->above[x] == b) return true;
+    }
     // Kept as runs: b defined during a run of a.
-    if (!s->implicit || s->run_at.empty() || a == b) return false;
+    if (s->run_at.empty() || a == b) return false;
     for (int x = s->event_at[b]; x < s->event_at[b + 1]; x++)
         for (int q = s->run_at[a]; q < s->run_at[a + 1]; q++)
             if (s->runs[q].first <= s->events_of[x] &&
@@ -834,6 +865,12 @@ void index_blocks(size_t blocks) {
 void add_block_steps(Block b) {
     BlockSteps r{b, static_cast<int>(keys.steps.size()), 0, 0};
     for (Node n = b->first; n; n = n->next) {
+        // The list is not in memory order: ask for the next record (both
+        // its cache lines) while this one's operands are read.
+        if (Node next = n->next) {
+            __builtin_prefetch(next);
+            __builtin_prefetch(reinterpret_cast<char *>(next) + 64);
+        }
         r.nodes++;
         if (n->deleted) continue;
         Step s;
@@ -930,7 +967,13 @@ bool together(int i, int k) {
 // Links i with the members above it and below m, except those it shares
 // a pairing with (linked already): the part of a definition's or a
 // pairing's links that the rows of a walk with runs hold.
-void link_above(liveset_type *matrix, set_type *live, int i, int m) {
+// With `self`, i is linked with itself first.
+void link_above(liveset_type *matrix, set_type *live, int i, int m,
+                bool self = false) {
+    liveset_rows *s = matrix->sparse;
+    std::vector<int> &above = s->above;
+    int begin = static_cast<int>(above.size());
+    if (self) above.push_back(i);
     each_held_word(live, [&](int w) {
         unsigned bits = word_of(live, w);
         if (!bits) return false;
@@ -939,10 +982,20 @@ void link_above(liveset_type *matrix, set_type *live, int i, int m) {
         if (w == i / 32) bits &= ~((2u << (i % 32)) - 1u);
         for (; bits; bits &= bits - 1) {
             int k = 32 * w + __builtin_ctz(bits);
-            if (!together(i, k)) link_pair(matrix, i, k);
+            if (!together(i, k)) above.push_back(k);
         }
         return true;
     }, i / 32);
+    int end = static_cast<int>(above.size());
+    if (end == begin) return;
+    s->pieces.push_back({i, begin, end});
+    long long bytes =
+        static_cast<long long>(above.capacity() * sizeof(int) +
+                               s->pieces.capacity() * sizeof(liveset_rows::Piece));
+    if (bytes != s->above_bytes) {
+        charge(s, bytes - s->above_bytes);
+        s->above_bytes = bytes;
+    }
 }
 
 // link_all_live(matrix, live, i, m) through the set's summary of held
@@ -1101,9 +1154,8 @@ void link_all_members(set_type **live, liveset_type **matrix, int count,
             // one earlier pairing are linked already.
             for (int p : members) {
                 if (most != 0 && paired_in[p] == most) continue;
-                if (paired_in[p] == 0) link_pair(*matrix, p, p);
                 s->event.push_back(p);
-                link_above(*matrix, *live, p, count);
+                link_above(*matrix, *live, p, count, paired_in[p] == 0);
             }
             return;
         }
@@ -1472,15 +1524,19 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
                 high.resize(c / 64, 0);
             high[c / 64 - 1] |= 1ull << (c % 64);
         };
+        auto neighbour = [&](int j) {
+            if (j >= num_sets) return;
+            if (reg_num[j] == -1) reg_num[j] = 0;  // i itself, or isolated
+            if (reg_num[j] >= 0) take(reg_num[j]);
+        };
         SparseRow &r = s->rows[i];
         if (!r.v.empty()) {
             drop_repeats(s, r);
-            row_each(r, [&](int j) {
-                if (j >= num_sets) return;
-                if (reg_num[j] == -1) reg_num[j] = 0;  // i itself, or isolated
-                if (reg_num[j] >= 0) take(reg_num[j]);
-            });
+            row_each(r, neighbour);
         }
+        for (int q = s->piece_at[i]; q < s->piece_at[i + 1]; q++)
+            for (int x = s->pieces[q].begin; x < s->pieces[q].end; x++)
+                neighbour(s->above[x]);
         for (int q = s->run_at[i]; q < s->run_at[i + 1]; q++) {
             int t = s->runs[q].first, last = s->runs[q].last;
             // The events before the first whole block, the whole blocks,
