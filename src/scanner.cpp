@@ -152,7 +152,12 @@ int grabIdentifier() {
         ch = *end;
         unread = end + 1;
         if (length > sizeof zukId - 1) zukError("Identifier too long!");
-        memcpy(zukId, start, length);
+        // A copy of fixed size is two moves, with no call; the bytes after
+        // the name's end are never read.
+        if (start + sizeof zukId <= buffer + sizeof buffer)
+            memcpy(zukId, start, sizeof zukId);
+        else
+            memcpy(zukId, start, length);
         zukId[length] = '\0';
         return keywordOrIdent(length);
     }
@@ -342,9 +347,14 @@ int zukGetChar() {
 int zukGetToken() {
     for (;;) {
         // White space within the block is skipped with a local pointer.
+        // The newlines are counted in a local: `line` itself could be
+        // written through the byte pointer as far as the compiler knows,
+        // and would be loaded and stored for every byte.
         if (ch != EOF && ch <= ' ') {
             const unsigned char *p = unread - 1;
-            while (p < filled && *p <= ' ') line += *p++ == '\n';
+            int newlines = 0;
+            while (p < filled && *p <= ' ') newlines += *p++ == '\n';
+            line += newlines;
             if (p < filled) {
                 ch = *p;
                 unread = p + 1;
