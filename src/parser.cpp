@@ -56,10 +56,11 @@ static void CopyId(char (&to)[32]) {
 // Names in the program's scope.
 //
 // A procedure's statements look the same few names up again and again,
-// and between two declarations the answer for a name at one level cannot
-// change: the answers are remembered in a small table by name, which stays
-// in the processor's caches, and forgotten whenever a name is declared or
-// a declaration is completed (both go through Declare and Define below).
+// and the answer for a name at one level only changes when that name is
+// declared, or when a declaration takes nodes off the list: the answers
+// are remembered in a small table by name, which stays in the processor's
+// caches.  Declaring a name forgets its entry; taking nodes off the list
+// forgets them all (both go through Declare and Define below).
 
 struct RememberedName {
     char name[32];
@@ -73,13 +74,20 @@ static unsigned names_generation = 1;
 
 static void ForgetNames() { names_generation++; }
 
+// The entry for `name` (at most 31 characters count, as for a node's
+// name), and the length of the name.
+static RememberedName &EntryFor(const char *name, size_t &length) {
+    unsigned hash = 2166136261u;  // FNV-1a
+    length = 0;
+    for (; length < sizeof zukId - 1 && name[length]; length++)
+        hash = (hash ^ static_cast<unsigned char>(name[length])) * 16777619u;
+    return remembered_names[(hash ^ hash >> 16) % std::size(remembered_names)];
+}
+
 // FindNode(&globscope, zukId).
 static Node FindName() {
-    unsigned hash = 2166136261u;  // FNV-1a
-    size_t length = 0;
-    for (; length < sizeof zukId - 1 && zukId[length]; length++)
-        hash = (hash ^ static_cast<unsigned char>(zukId[length])) * 16777619u;
-    RememberedName &r = remembered_names[(hash ^ hash >> 16) % std::size(remembered_names)];
+    size_t length;
+    RememberedName &r = EntryFor(zukId, length);
     if (r.generation == names_generation && r.level == current_level &&
         memcmp(r.name, zukId, length + 1) == 0)
         return r.node;
@@ -95,15 +103,37 @@ static Node FindName() {
 }
 
 static Node Declare(Node *list, const char *name) {
-    ForgetNames();
+    if (name) {
+        size_t length;
+        EntryFor(name, length).generation = 0;
+    }
     return AddToList(list, name);
 }
 
-// InitObj, which also takes the nodes appended after obj off the list.
+// InitObj, which also takes the nodes appended after obj (constants of an
+// array's dimension, say) off the list.
 static void Define(Node obj, int mode, Node dsc, Type type, int val) {
-    ForgetNames();
-    CSGRememberConstants(true);
+    if (obj->next) {
+        ForgetNames();
+        CSGRememberConstants(true);
+    }
     InitObj(obj, mode, dsc, type, val);
+}
+
+// The predefined type named by a type keyword: no declaration can use a
+// keyword as its name, so this is what FindNode finds for it.
+struct TypeNames {
+    Node long_type, int_type, char_type, void_type;
+};
+static TypeNames type_names;
+
+static Node TypeNamed(int keyword) {
+    switch (keyword) {
+    case zukTlong: return type_names.long_type;
+    case zukTint: return type_names.int_type;
+    case zukTchar: return type_names.char_type;
+    default: return type_names.void_type;
+    }
 }
 
 // Where a declarator stands decides whether a procedure may be declared
@@ -1132,7 +1162,7 @@ static void TypeDeclaration(Type *type) {
         zukError("Floating point not supported.\n");
     if (sym != zukTvoid && sym != zukTlong && sym != zukTint && sym != zukTchar)
         zukError("Type expected");
-    Node n = FindName();
+    Node n = TypeNamed(sym);
     sym = Get();
     if (!n) zukError("Unknown type!");
     if (n->mode != CSGTyp) zukError("type expected");
@@ -1397,10 +1427,10 @@ void zukParse(const char *filename) {
     globscope = nullptr;
     ForgetNames();
     CSGRememberConstants(true);
-    InsertNode(&globscope, CSGTyp, CSGlongType, "long", 4);
-    InsertNode(&globscope, CSGTyp, CSGintType, "int", 4);
-    InsertNode(&globscope, CSGTyp, CSGcharType, "char", 1);
-    InsertNode(&globscope, CSGTyp, CSGvoidType, "void", 4);
+    type_names.long_type = InsertNode(&globscope, CSGTyp, CSGlongType, "long", 4);
+    type_names.int_type = InsertNode(&globscope, CSGTyp, CSGintType, "int", 4);
+    type_names.char_type = InsertNode(&globscope, CSGTyp, CSGcharType, "char", 1);
+    type_names.void_type = InsertNode(&globscope, CSGTyp, CSGvoidType, "void", 4);
     InsertNode(&globscope, CSGTyp, CSGshortType, "short", 2);
     FP = InsertNode(&globscope, CSGReg, nullptr, "FP", 4);
     GP = InsertNode(&globscope, CSGReg, nullptr, "GP", 4);
