@@ -34,8 +34,8 @@ namespace {
 // for all blocks, no map per block.  A block's entries are valid while
 // they carry its phi_generation; the block's list starting anew (empty,
 // or built by someone else, a test say) gives the block a new generation,
-// so stale entries, and those of a block record whose memory was reused,
-// are never found.
+// so stale entries are never found.  (Blocks are never freed: an entry's
+// block can always be read.)
 struct PhiSlot {
     Block block;   // null: a free slot
     const char *name;
@@ -54,9 +54,14 @@ unsigned NameHash(const char *name) {
     return h;
 }
 
+// Where the probe for (b, a name of that hash) starts.
+size_t Home(Block b, unsigned hash, size_t mask) {
+    return (hash ^ (reinterpret_cast<uintptr_t>(b) >> 4) * 0x9E3779B9u) & mask;
+}
+
 size_t SlotOf(Block b, const char *name, unsigned hash) {
     size_t mask = phi_slots.size() - 1;
-    size_t i = (hash ^ (reinterpret_cast<uintptr_t>(b) >> 4) * 0x9E3779B9u) & mask;
+    size_t i = Home(b, hash, mask);
     for (; phi_slots[i].block; i = (i + 1) & mask) {
         const PhiSlot &s = phi_slots[i];
         if (s.block == b && s.hash == hash && s.generation == b->phi_generation &&
@@ -72,19 +77,38 @@ Node FindRecord(Block b, const char *name, unsigned hash) {
     return phi_slots[SlotOf(b, name, hash)].record;
 }
 
+// Whether s can still be found: its block's list has records, and s is of
+// the list's generation.  A block closed out has no list, and its next
+// record starts a new generation.
+bool Pending(const PhiSlot &s) {
+    return s.block->phi_functions != nullptr && s.generation == s.block->phi_generation;
+}
+
+// A full table drops the entries that can no longer be found (those of
+// blocks closed out since), and doubles only when what is left fills a
+// quarter of it: it holds the records pending at one time, not every
+// record made.
+void MakeRoom() {
+    size_t live = 0;
+    for (const PhiSlot &s : phi_slots)
+        if (s.block && Pending(s)) live++;
+    size_t size = phi_slots.empty() ? 1024 : phi_slots.size();
+    if (4 * (live + 1) > size) size *= 2;
+    std::vector<PhiSlot> old(size);
+    old.swap(phi_slots);
+    size_t mask = phi_slots.size() - 1;
+    for (const PhiSlot &s : old) {
+        if (!s.block || !Pending(s)) continue;
+        size_t i = Home(s.block, s.hash, mask);
+        while (phi_slots[i].block) i = (i + 1) & mask;
+        phi_slots[i] = s;
+    }
+    phi_slots_used = live;
+}
+
 // Files r under (b, its name) unless a record of that name is there.
 void FileRecord(Block b, Node r, unsigned hash) {
-    if (2 * (phi_slots_used + 1) > phi_slots.size()) {
-        std::vector<PhiSlot> old(phi_slots.empty() ? 1024 : 2 * phi_slots.size());
-        old.swap(phi_slots);
-        size_t mask = phi_slots.size() - 1;
-        for (const PhiSlot &s : old) {
-            if (!s.block) continue;
-            size_t i = (s.hash ^ (reinterpret_cast<uintptr_t>(s.block) >> 4) * 0x9E3779B9u) & mask;
-            while (phi_slots[i].block) i = (i + 1) & mask;
-            phi_slots[i] = s;
-        }
-    }
+    if (2 * (phi_slots_used + 1) > phi_slots.size()) MakeRoom();
     PhiSlot &s = phi_slots[SlotOf(b, r->name, hash)];
     if (s.block) return;
     s = PhiSlot{b, r->name, hash, b->phi_generation, r};

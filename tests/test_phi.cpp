@@ -397,6 +397,48 @@ TEST(PhiFunctions, ClosedRecordsAreReusedWithoutTouchingThePhis) {
               "   instr    6:  y^6 = phi ( y^3  y^0 )\t\t\t\t\t\t\n");
 }
 
+// A loop body holding more ifs than the index of pending records has room
+// for: room is made by dropping the records of the joins closed out, and
+// the head's records, pending all along, are found again, one for each
+// variable.
+TEST(PhiFunctions, PendingRecordsOutlastManyClosedJoins) {
+    FreshIR();
+    Block k = Append(blockProc), h = Append(blockWhileHead), body = Append(blockWhileBody);
+    h->rdom = k;
+    body->rdom = h;
+    Node x = Var("x"), y = Var("y");
+    Node five = MakeNode(CSGConst, "5");
+    current_depth = 1;
+    current_phi_block = h;
+    current_path = 1;
+    add_instruction(body, End, zukMove, five, x, 0);
+    Node record = h->phi_functions;
+    current_depth = 2;
+    Block prev = body;
+    for (int n = 0; n < 1500; n++) {
+        Block t = Append(blockThen), j = Append(blockIfJoin);
+        t->rdom = j->rdom = prev;
+        prev->fail = t;
+        prev->branch = t->branch = j;
+        current_phi_block = j;
+        current_path = 0;
+        add_instruction(t, End, zukMove, five, y, 0);
+        CloseOutPhis(j, h, 1);
+        prev = j;
+    }
+    current_depth = 1;
+    current_phi_block = h;
+    current_path = 1;
+    add_instruction(prev, End, zukMove, five, x, 0);
+    current_depth = 0;
+    EXPECT_EQ(h->phi_functions, record);
+    ASSERT_NE(record->next, nullptr);
+    EXPECT_STREQ(record->next->name, "y");
+    EXPECT_EQ(record->next->next, nullptr);
+    EXPECT_EQ(Cell(record, 1), x->current);
+    EXPECT_EQ(Cell(record->next, 1), y->current);
+}
+
 TEST(PhiFunctions, RemovalReportsMissingPredecessors) {
     struct Case {
         const char *what;
