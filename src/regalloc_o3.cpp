@@ -44,11 +44,10 @@ const unsigned kCalleeSaved = 0xFFFF8000u;  // r15..r31
 // Beyond these the graph would take too much memory: the plain
 // allocator, which has sparse forms, takes the procedure.
 const int kMaxNodes = 12000;
+const size_t kAhead = 4;  // blocks read ahead of the one gathered
 const long long kMaxLiveWords = 1LL << 24;
 
 std::unordered_map<Block, unsigned> saved_of;
-// The parameters of each procedure, by entry block, in heading order.
-std::unordered_map<Block, std::vector<Node>> params_of;
 // Variables addressed, never held; a node may be listed more than once.
 // Listed once each while `mark` holds shared_mark (a stamp, not a hash set).
 std::vector<Node> shared_vars;
@@ -103,9 +102,12 @@ struct Step {
     unsigned clobber = 0;
 };
 
+// A copy between two values (or a value and a register), with the loop
+// nesting of its block: copies in deeper loops are coalesced first.
+const int kMaxNesting = 8;
 struct Move {
     int a, b;
-    long long weight;
+    int nesting;  // 0 .. kMaxNesting
 };
 
 // Edges between two values are kept as lists and a bit matrix; the
@@ -118,15 +120,26 @@ struct Graph {
     std::vector<std::vector<int>> adj;  // value neighbours of each value
     std::vector<unsigned> regs;         // registers linked with each value
     std::vector<int> degree;
+    // How many value classes have a degree of kColours or more: kept as
+    // degrees change and classes merge, it bounds every count of
+    // significant neighbours from above.
+    int significant = 0;
 
     // The lists are emptied, not freed: the next procedure fills them
     // again without asking for memory.  The matrix is cleared through the
     // lists, bit by bit: each set bit is an entry of one, and clearing all
     // n * n / 64 words instead would cost a large procedure more than its
-    // whole graph.
+    // whole graph.  A small matrix with more entries than words is cleared
+    // in one sweep instead.
     void init(int nodes) {
-        for (int i = kRegs; i < n; i++)
-            for (int t : adj[i]) bits[static_cast<size_t>(i) * words + t / 64] = 0;
+        size_t entries = 0, used = static_cast<size_t>(n) * words;
+        for (int i = kRegs; i < n && entries < used; i++) entries += adj[i].size();
+        if (entries >= used) {
+            std::fill_n(bits.begin(), used, 0);
+        } else {
+            for (int i = kRegs; i < n; i++)
+                for (int t : adj[i]) bits[static_cast<size_t>(i) * words + t / 64] = 0;
+        }
         n = nodes;
         words = (nodes + 63) / 64;
         if (bits.size() < static_cast<size_t>(n) * words) bits.resize(static_cast<size_t>(n) * words);
@@ -134,6 +147,12 @@ struct Graph {
         for (int i = 0; i < n; i++) adj[i].clear();
         regs.assign(n, 0);
         degree.assign(n, 0);
+        significant = 0;
+    }
+    void add_degree(int v, int d) {
+        int before = degree[v] >= kColours;
+        degree[v] += d;
+        significant += (degree[v] >= kColours) - before;
     }
     bool linked(int a, int b) const {
         if (a < kRegs) return b >= kRegs && ((regs[b] >> a) & 1);
@@ -143,8 +162,9 @@ struct Graph {
     // Links value v with the registers of mask.
     void link_regs(int v, unsigned mask) {
         unsigned added = mask & ~regs[v];
+        if (!added) return;
         regs[v] |= added;
-        degree[v] += __builtin_popcount(added);
+        add_degree(v, __builtin_popcount(added));
     }
     void link(int a, int b) {
         if (a == b || (a < kRegs && b < kRegs)) return;
@@ -155,8 +175,8 @@ struct Graph {
         bits[static_cast<size_t>(b) * words + a / 64] |= 1ull << (a % 64);
         adj[a].push_back(b);
         adj[b].push_back(a);
-        degree[a]++;
-        degree[b]++;
+        add_degree(a, 1);
+        add_degree(b, 1);
     }
 };
 
@@ -198,12 +218,12 @@ struct Tables {
     std::vector<std::vector<int>> preds;
     std::vector<Block> blocks;
     std::unordered_map<Block, int> index;
-    std::vector<Node> all, values, work;
+    std::vector<Node> all, values, work, params;
     std::vector<int> id;
     std::vector<std::pair<int, Node>> moves;  // destination slot, move
     std::vector<Node> moves_into;
     std::vector<size_t> moves_from, at;
-    std::vector<Move> copies;
+    std::vector<Move> copies, sorted;
     std::vector<int> depth, members;
     // Colouring: classes, their neighbour lists, the simplify state.
     std::vector<int> rep, colour, stamp, degree, low, order, heap_of;
@@ -235,8 +255,15 @@ public:
         }
         if (!numbered_)
             for (size_t i = 0; i < blocks_.size(); i++) index_[blocks_[i]] = static_cast<int>(i);
-        auto found = params_of.find(entry_);
-        if (found != params_of.end()) params_ = &found->second;
+        // The parameters, in heading order: they follow the procedure's
+        // node on the symbol list, each with the entry block as its block,
+        // so the list itself is not walked.
+        t_.params.clear();
+        if (Node proc = t->vars)
+            for (Node p = proc->symbol->dsc; p && p->symbol && p->symbol->parameter && p->block == t;
+                 p = p->next)
+                if (p->mode == CSGVar) t_.params.push_back(p);
+        if (!t_.params.empty()) params_ = &t_.params;
     }
 
     // False when the procedure must go to the plain allocator.
@@ -327,6 +354,10 @@ private:
         for (size_t bi = 0; bi < blocks_.size(); bi++) {
             Block b = blocks_[bi];
             t_.instr_start[bi] = instrs.size();
+            // Each block's instructions are a chain of misses; the first of
+            // a block well ahead, asked for now, arrives while this one is read.
+            if (bi + kAhead < blocks_.size() && blocks_[bi + kAhead]->first)
+                __builtin_prefetch(blocks_[bi + kAhead]->first);
             for (Node n = b->first; n; n = n->next) {
                 if (!n->deleted) {
                     Instr &in = instrs.emplace_back();
@@ -548,10 +579,18 @@ private:
         }
     }
 
-    long long Weight(size_t bi) const {
-        long long w = 1;
-        for (int d = 0; d < t_.depth[bi] && d < 8; d++) w *= 10;
-        return w;
+    int Nesting(size_t bi) const { return std::clamp(t_.depth[bi], 0, kMaxNesting); }
+
+    // The copies deepest first, each nesting in the order made: a stable
+    // sort on nine keys, done by counting them.
+    void SortByNesting() {
+        std::vector<Move> &moves = t_.copies, &sorted = t_.sorted;
+        size_t at[kMaxNesting + 2] = {};
+        for (const Move &m : moves) at[kMaxNesting - m.nesting + 1]++;
+        for (int k = 1; k <= kMaxNesting + 1; k++) at[k] += at[k - 1];
+        sorted.resize(moves.size());
+        for (const Move &m : moves) sorted[at[kMaxNesting - m.nesting]++] = m;
+        moves.swap(sorted);
     }
 
     bool Interference() {
@@ -559,7 +598,7 @@ private:
         moves.clear();
         for (size_t bi = 0; bi < blocks_.size(); bi++) {
             if (!Walk<true>(bi)) return false;
-            long long w = Weight(bi);
+            int w = Nesting(bi);
             for (size_t i = t_.step_start[bi]; i < t_.step_start[bi + 1]; i++) {
                 const Step &s = t_.steps[i];
                 int op = s.op;
@@ -580,15 +619,14 @@ private:
                 int id = Id((*params_)[p]);
                 if (id < 0) continue;
                 Add(at_entry.data(), id);
-                if (p <= 4) moves.push_back({id, static_cast<int>(3 + p), 1});
+                if (p <= 4) moves.push_back({id, static_cast<int>(3 + p), 0});
             }
         std::vector<int> &members = t_.members;
         members.clear();
         EachMember(at_entry.data(), words_, [&](int v) { members.push_back(v); });
         for (int a : members)
             for (int b : members) graph_.link(a, b);
-        std::stable_sort(moves.begin(), moves.end(),
-                         [](const Move &a, const Move &b) { return a.weight > b.weight; });
+        SortByNesting();
         return true;
     }
 
@@ -606,6 +644,7 @@ private:
     // already interferes with a, or is a register, or is of low degree.
     bool CanMerge(int a, int b, std::vector<int> &stamp, int mark) {
         if (a < kRegs) {
+            if (graph_.significant == 0) return true;
             for (int t : graph_.adj[b]) {
                 t = Find(t);
                 if (t == a || t < kRegs || graph_.linked(t, a)) continue;
@@ -617,6 +656,13 @@ private:
         int significant = __builtin_popcount(graph_.regs[a] | graph_.regs[b]);
         // Fewer entries than colours in all: no need to look at them.
         if (significant + graph_.adj[a].size() + graph_.adj[b].size() < kColours) return true;
+        // The count only grows: the answer is no as soon as it reaches the
+        // colours (Find's shortened paths keep every class as it was).
+        if (significant >= kColours) return false;
+        // Nor can more neighbours be significant than there are such classes.
+        int others = graph_.significant - (graph_.degree[a] >= kColours) -
+                     (graph_.degree[b] >= kColours);
+        if (significant + others < kColours) return true;
         for (int side : {a, b})
             for (int t : graph_.adj[side]) {
                 t = Find(t);
@@ -624,23 +670,25 @@ private:
                 stamp[t] = mark;
                 int deg = graph_.degree[t];
                 if (graph_.linked(t, a) && graph_.linked(t, b)) deg--;
-                if (deg >= kColours) significant++;
+                if (deg >= kColours && ++significant >= kColours) return false;
             }
-        return significant < kColours;
+        return true;
     }
 
     // The registers a class is linked with are those its list names
     // through Find, so a's take b's in one step.
     void Merge(int a, int b) {  // b joins a
         t_.rep[b] = a;
+        // b is no class of its own from now on, and its degree stays.
+        if (graph_.degree[b] >= kColours) graph_.significant--;
         for (int t : graph_.adj[b]) {
             t = Find(t);
             if (t == a || t < kRegs) continue;
             if (graph_.linked(a, t)) {
-                graph_.degree[t]--;
+                graph_.add_degree(t, -1);
             } else {
                 graph_.link(a, t);
-                graph_.degree[t]--;  // b itself leaves t
+                graph_.add_degree(t, -1);  // b itself leaves t
             }
         }
         if (a >= kRegs) graph_.link_regs(a, graph_.regs[b]);
@@ -787,6 +835,13 @@ private:
 
     void Finish() {
         for (Node v : all_) v->reg = -1;
+        // Instructions whose result nothing needs write no register, nor
+        // do unused parameters.  Cleared before the values take their
+        // colours, so that no node's slot has to be read to tell which.
+        for (const Instr &in : t_.instrs)
+            if (OpIsPure(in.op) || in.op == zukBsr || in.op == zukRead) in.n->reg = -1;
+        if (params_)
+            for (Node p : *params_) p->reg = -1;
         int most = -1;
         unsigned saved = 0;
         for (size_t i = 0; i < values_.size(); i++) {
@@ -795,14 +850,6 @@ private:
             if (c > most) most = c;
             if ((kCalleeSaved >> c) & 1) saved |= 1u << c;
         }
-        // Instructions whose result nothing needs write no register.
-        for (const Instr &in : t_.instrs) {
-            if ((OpIsPure(in.op) || in.op == zukBsr || in.op == zukRead) && Id(in.n) < 0)
-                in.n->reg = -1;
-        }
-        if (params_)
-            for (Node p : *params_)
-                if (Id(p) < 0) p->reg = -1;
         entry_->regs_used = most + 1;
         saved_of[entry_] = saved;
     }
@@ -848,9 +895,6 @@ void zukAllocateRegistersO3(Block root) {
     saved_of.clear();
     shared_vars.clear();
     shared_mark = NewNodeMark();
-    params_of.clear();
-    for (Node n = globscope; n; n = n->next)
-        if (n->mode == CSGVar && n->symbol->parameter && n->block) params_of[n->block].push_back(n);
     Tables tables;
     for (Block t = root; t; t = t->link) {
         if (t->kind != blockProc) continue;
