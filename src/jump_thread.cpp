@@ -135,7 +135,22 @@ class Threader {
                 __builtin_prefetch(blocks_[i + kAhead]->last);
             NoteEdges(i);
         }
-        for (std::size_t i = 0; i < blocks_.size(); i++) Thread(i);
+        for (std::size_t i = 0; i < blocks_.size(); i++) {
+            // Threading reads the block that follows in layout: from its
+            // first instruction, or back from the one before its test.
+            // Fetched ahead in two steps, as each address is in the one
+            // fetched before it.
+            if (i + 2 * kAhead < blocks_.size()) {
+                __builtin_prefetch(blocks_[i + 2 * kAhead]);
+                if (last_[i + 2 * kAhead]) __builtin_prefetch(last_[i + 2 * kAhead]);
+            }
+            if (i + kAhead < blocks_.size()) {
+                if (Node first = blocks_[i + kAhead]->first) __builtin_prefetch(first);
+                if (last_[i + kAhead] && last_[i + kAhead]->prev)
+                    __builtin_prefetch(last_[i + kAhead]->prev);
+            }
+            Thread(i);
+        }
     }
 
   private:
