@@ -36,9 +36,9 @@
 // and a call's result replaces it through zukReplaceNode.
 #include "inline.h"
 
-#include <string>
+#include <algorithm>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -47,6 +47,7 @@
 #include "ir_generator.h"
 #include "node.h"
 #include "opcodes.h"
+#include "scanner.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ class Reader {
     // Addresses are formed from a pointer node and GP or FP: only GP's,
     // since the callee's frame is gone.
     bool Fits(Node o) const {
-        if (!o || known_.count(o)) return true;
+        if (!o || o->mark == known_) return true;
         if (o->mode == CSGInstr) return false;
         if (FormalIndex(*leaf_, o) >= 0) return true;
         if (o->mode == CSGConst || o->mode == CSGPtr || o->mode == CSGFld) return true;
@@ -134,13 +135,13 @@ class Reader {
                 if (++walked_ > kMaxWalk) return false;
                 int op = i->op;
                 if (op == zukPhi) {
-                    auto s = side_.find(b->rdom);
-                    if (s == side_.end()) return false;
+                    int arm = Side(b->rdom);
+                    if (arm < 0) return false;
                     Node cell = i->y;
-                    for (int k = 0; cell && k < s->second; k++) cell = cell->next;
+                    for (int k = 0; cell && k < arm; k++) cell = cell->next;
                     if (!cell || !Fits(cell->x) || !i->x) return false;
                     Note(i->x);
-                    leaf_->pieces[p].steps.push_back({i, s->second});
+                    leaf_->pieces[p].steps.push_back({i, arm});
                 } else if (op == zukEarlyRet || op == zukRet) {
                     bool ok = Finish(p, op == zukEarlyRet ? i->x : nullptr);
                     Forget(known_before);
@@ -198,31 +199,45 @@ class Reader {
         leaf_->pieces[p].test = test;
         int fall = Add();
         leaf_->pieces[p].fall = fall;
-        side_[b] = 0;
+        side_.push_back({b, 0});
         if (!Walk(b->fail, fall)) return false;
         int taken = Add();
         leaf_->pieces[p].taken = taken;
-        side_[b] = 1;
+        side_.back().second = 1;
         if (!Walk(b->branch, taken)) return false;
-        side_.erase(b);
+        side_.pop_back();
         return true;
     }
 
+    // The arm the path took at the branch ending b, or -1 when b is no
+    // branch on the path.
+    int Side(Block b) const {
+        for (const auto &[branch, arm] : side_)
+            if (branch == b) return arm;
+        return -1;
+    }
+
     void Note(Node n) {
-        if (known_.insert(n).second) known_list_.push_back(n);
+        if (n->mark == known_) return;
+        n->mark = known_;
+        known_list_.push_back(n);
     }
 
     // Leaves what this path defined: the other arm cannot see it.
     void Forget(size_t keep) {
         while (known_list_.size() > keep) {
-            known_.erase(known_list_.back());
+            known_list_.back()->mark = 0;
             known_list_.pop_back();
         }
     }
 
     Leaf *leaf_;
-    std::unordered_map<Block, int> side_;  // branch blocks on the path: the arm taken
-    std::unordered_set<Node> known_;       // values defined on the path
+    // The branch blocks on the path, outermost first, and the arm taken:
+    // no more than the body's size allows.
+    std::vector<std::pair<Block, int>> side_;
+    // The values defined on the path carry this stamp in mark; a path's
+    // values lose it when the path is left.
+    unsigned known_ = NewNodeMark();
     std::vector<Node> known_list_;
     int size_ = 0, paths_ = 0, walked_ = 0;
 };
@@ -457,16 +472,23 @@ bool InlineCall(Node call, const Leaf &leaf, bool straight_only) {
 }
 
 // The blocks of loop conditions: each head and the blocks after the calls
-// in its condition, up to the block with the loop's test.
-std::unordered_set<Block> ConditionBlocks(Block root) {
-    std::unordered_set<Block> cond;
+// in its condition, up to the block with the loop's test.  Sorted, for a
+// binary search.
+std::vector<Block> ConditionBlocks(Block root) {
+    std::vector<Block> cond;
     for (Block b = root; b; b = b->link) {
         if (b->kind != blockWhileHead) continue;
-        for (Block c = b; c && c->fail == c->branch; c = c->fail) cond.insert(c);
-        cond.insert(b);
+        for (Block c = b; c && c->fail == c->branch; c = c->fail) cond.push_back(c);
+        cond.push_back(b);
     }
+    std::sort(cond.begin(), cond.end());
     return cond;
 }
+
+// Whether b may end in a call: the parser ends a block with each call and
+// gives it the block after the call as both successors.  The test reads
+// the block only, not its last instruction.
+bool MayCall(Block b) { return b->fail && b->fail == b->branch; }
 
 // The master variable of the phi versions that carry leaf's result.
 Node ResultVariable(Node proc) {
@@ -483,18 +505,24 @@ Node ResultVariable(Node proc) {
 }  // namespace
 
 void zukInlineSmallLeaves(Block root) {
-    std::unordered_set<Block> conditions = ConditionBlocks(root);
-    // Calls name the callee through a jump node of the same name.
-    std::unordered_map<std::string, Leaf> leaves;
+    std::vector<Block> conditions = ConditionBlocks(root);
+    // Calls name the callee through a jump node of the same name.  The
+    // keys are the procedures' own names, which live as long as the nodes.
+    std::unordered_map<std::string_view, Leaf> leaves;
     for (Block entry = root; entry;) {
         Block end = entry->link;
         while (end && end->kind != blockProc) end = end->link;
         for (Block b = entry; b != end; b = b->link) {
-            Node last = b->last;
+            Node last = MayCall(b) ? b->last : nullptr;
+#ifdef RADUR_CHECK_IR
+            if (!last && b->last && b->last->op == zukBsr && !b->last->deleted)
+                zukError("a call ends a block whose successors differ");
+#endif
             if (!last || last->op != zukBsr || last->deleted || !last->x) continue;
             auto found = leaves.find(last->x->name);
             if (found != leaves.end())
-                InlineCall(last, found->second, conditions.count(b) > 0);
+                InlineCall(last, found->second,
+                           std::binary_search(conditions.begin(), conditions.end(), b));
         }
         if (entry->kind == blockProc && entry->vars) {
             Leaf leaf;
