@@ -19,6 +19,7 @@
 // Requires: SSA form, CSE done, no use fields yet (`used` and `mark` serve
 // as scratch).  Keeps: SSA form, the blocks, the users index.  Adds one
 // addition per moved access; deletes an address left without users.
+// Lists the accesses the stored-values pass reads (MemoryAccessList).
 #include "field_addresses.h"
 
 #include <vector>
@@ -31,6 +32,9 @@
 #include "scanner.h"
 
 namespace {
+
+MemoryAccessList accesses_listed;
+bool have_listed = false;
 
 bool IsConstLike(Node n) { return n && (n->mode == CSGConst || n->mode == CSGFld); }
 
@@ -53,16 +57,22 @@ class Remaker {
   public:
     void Run() {
         stamp_ = NewNodeMark();
-        for (Block b = root_block; b; b = b->link)
+        accesses_listed.List().clear();
+        for (Block b = root_block; b; b = b->link) {
+            accesses_listed.BeginBlock();
             for (Node i = b->first; i; i = i->next) {
                 if (i->deleted) continue;
                 if (i->op == zukAdd || i->op == zukAdda) {
                     if (ElementOf(i)) Count(i);
                     continue;
                 }
+                accesses_listed.Note(i);
                 Node a = i->op == zukLoad ? i->x : i->op == zukStore ? i->y : nullptr;
                 if (a && a->mode == CSGInstr && a->mark == stamp_) accesses_.push_back(i);
             }
+            accesses_listed.EndBlock();
+        }
+        have_listed = true;
         // The accesses of candidates, in program order: a second walk of
         // the whole program would read every instruction again for them.
         for (Node i : accesses_) Remake(i, i->op == zukLoad ? i->x : i->y);
@@ -111,6 +121,21 @@ class Remaker {
 };
 
 }  // namespace
+
+void MemoryAccessList::Note(Node i) {
+    int op = i->op;
+    if (op == zukStore) stored_ = true;
+    if (!stored_ || (op != zukLoad && op != zukStore && op != zukRead && !OpHas(op, kOpWritesMemory)))
+        return;
+    list_.push_back(i);
+    if (op == zukLoad) loaded_ = true;
+}
+
+std::vector<Node> *zukTakeMemoryAccesses() {
+    if (!have_listed) return nullptr;
+    have_listed = false;
+    return &accesses_listed.List();
+}
 
 void zukRemakeFieldAddresses() {
     zukPrint(zukProgress, "OPTIMIZING: Making field addresses at their accesses...\n");

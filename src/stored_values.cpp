@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "field_addresses.h"
 #include "globals.h"
 #include "opcodes.h"
 #include "scanner.h"
@@ -86,36 +87,47 @@ bool Overlap(const Stored &s, Place p, int size) {
     return p.offset < s.at.offset + s.size && s.at.offset < p.offset + size;
 }
 
-void ForwardInBlock(Block b, std::vector<Stored> &stored, Forwarder &f) {
-    stored.clear();
-    for (Node i = b->first; i; i = i->next) {
-        if (i->deleted) continue;
-        if (i->op == zukLoad) {
-            Place p = PlaceOf(f, i->x);
-            if (i->target_size != 4 || !p.base) continue;
-            for (const Stored &s : stored)
-                if (s.at.base == p.base && s.at.offset == p.offset && s.size == 4) {
-                    f.Replace(i, s.value);
-                    break;
-                }
-        } else if (i->op == zukStore && i->x) {
-            Place p = PlaceOf(f, i->y);
-            int size = i->target_size;
-            std::size_t kept = 0;
-            for (const Stored &s : stored)
-                if (p.base && s.at.base == p.base && !Overlap(s, p, size)) stored[kept++] = s;
-            stored.resize(p.base ? kept : 0);
-            Node v = f.Now(i->x);
-            bool held = v->mode == CSGInstr || (v->master && v->master != v && v->master->mode == CSGVar);
-            if (size == 4 && p.base && held && !v->deleted) {
-                if (stored.size() == kMaxStores) stored.erase(stored.begin());
-                stored.push_back({p, size, v});
+// One instruction of a block, live; `stored` holds the block's stores so far.
+void Forward(Node i, std::vector<Stored> &stored, Forwarder &f) {
+    if (i->op == zukLoad) {
+        Place p = PlaceOf(f, i->x);
+        if (i->target_size != 4 || !p.base) return;
+        for (const Stored &s : stored)
+            if (s.at.base == p.base && s.at.offset == p.offset && s.size == 4) {
+                f.Replace(i, s.value);
+                break;
             }
-        } else if (OpHas(i->op, kOpWritesMemory) || i->op == zukRead) {
-            stored.clear();
+    } else if (i->op == zukStore && i->x) {
+        Place p = PlaceOf(f, i->y);
+        int size = i->target_size;
+        std::size_t kept = 0;
+        for (const Stored &s : stored)
+            if (p.base && s.at.base == p.base && !Overlap(s, p, size)) stored[kept++] = s;
+        stored.resize(p.base ? kept : 0);
+        Node v = f.Now(i->x);
+        bool held = v->mode == CSGInstr || (v->master && v->master != v && v->master->mode == CSGVar);
+        if (size == 4 && p.base && held && !v->deleted) {
+            if (stored.size() == kMaxStores) stored.erase(stored.begin());
+            stored.push_back({p, size, v});
         }
+    } else if (OpHas(i->op, kOpWritesMemory) || i->op == zukRead) {
+        stored.clear();
     }
 }
+
+#ifdef RADUR_CHECK_IR
+// The list handed over must be the one a walk of the program makes now.
+void CheckListed(const std::vector<Node> &listed) {
+    MemoryAccessList fresh;
+    for (Block b = root_block; b; b = b->link) {
+        fresh.BeginBlock();
+        for (Node i = b->first; i; i = i->next)
+            if (!i->deleted) fresh.Note(i);
+        fresh.EndBlock();
+    }
+    if (fresh.List() != listed) zukError("memory accesses listed before a change of the program");
+}
+#endif
 
 }  // namespace
 
@@ -123,6 +135,26 @@ void zukForwardStoredValues() {
     zukPrint(zukProgress, "OPTIMIZING: Reusing values just stored...\n");
     std::vector<Stored> stored;
     Forwarder f;
-    for (Block b = root_block; b; b = b->link) ForwardInBlock(b, stored, f);
+    if (std::vector<Node> *listed = zukTakeMemoryAccesses()) {
+#ifdef RADUR_CHECK_IR
+        CheckListed(*listed);
+#endif
+        // The list skips the blocks and instructions that cannot change
+        // what is forwarded; a new block starts with nothing stored.
+        Block at = nullptr;
+        for (Node i : *listed) {
+            if (i->block != at) {
+                stored.clear();
+                at = i->block;
+            }
+            Forward(i, stored, f);
+        }
+    } else {
+        for (Block b = root_block; b; b = b->link) {
+            stored.clear();
+            for (Node i = b->first; i; i = i->next)
+                if (!i->deleted) Forward(i, stored, f);
+        }
+    }
     f.Redirect();
 }
