@@ -136,6 +136,18 @@ inline void add_bits(set_type *s, int w, unsigned bits) {
     hold_word(s, w);
 }
 
+// Adds n to a live set that has room for it; whether it was new.  A word
+// that holds a member is always noted as held.
+inline bool add_bit(set_type *s, int n) {
+    unsigned bit = 1u << (n % 32), old = word_of(s, n / 32);
+    if (old & bit) return false;
+    s->members++;
+    s->words_used += old == 0;
+    s->set[n / 32] = static_cast<int>(old | bit);
+    hold_word(s, n / 32);
+    return true;
+}
+
 set_type *make_set(int words, const char *msg) {
     set_type *s = static_cast<set_type *>(calloc(1, sizeof(set_type)));
     if (!s) zukError(msg);
@@ -341,35 +353,41 @@ void resize_rows(liveset_rows *s, size_t rows) {
                   static_cast<long long>(sizeof(SparseRow)));
 }
 
-// The bit block of the last large matrix freed, kept for the next one: a
-// large procedure's matrix is many megabytes, and clearing pages already
-// held costs far less than the kernel's faults on fresh ones.  A spare too
-// small for a request is freed first, so the peak stays what it was.
-int *spare_block;
-size_t spare_ints;
-const size_t kSpareMinimum = 1 << 18;  // ints; smaller blocks come from malloc
+// The bit block and the row records of the last matrix freed, kept for
+// the next one: a large procedure's matrix is many megabytes, where
+// clearing pages already held costs far less than the kernel's faults on
+// fresh ones, and a program of many small procedures would otherwise
+// allocate and free two blocks for each.  A spare too small for a request
+// is freed first, so the peak stays what it was.
+template <class T>
+struct Spare {
+    T *block = nullptr;
+    size_t items = 0;
 
-int *take_block(size_t ints) {
-    if (spare_block && spare_ints >= ints) {
-        int *b = spare_block;
-        spare_block = nullptr;
-        memset(b, 0, ints * sizeof(int));
-        return b;
+    // `items` zeroed items, or null when they cannot be allocated.
+    T *take(size_t n) {
+        if (block && items >= n) {
+            T *b = block;
+            block = nullptr;
+            memset(static_cast<void *>(b), 0, n * sizeof(T));
+            return b;
+        }
+        free(block);
+        block = nullptr;
+        return static_cast<T *>(calloc(n, sizeof(T)));
     }
-    free(spare_block);
-    spare_block = nullptr;
-    return static_cast<int *>(calloc(ints, sizeof(int)));
-}
-
-void give_block(int *b, size_t ints) {
-    if (ints < kSpareMinimum || (spare_block && spare_ints >= ints)) {
-        free(b);
-        return;
+    void give(T *b, size_t n) {
+        if (block && items >= n) {
+            free(b);
+            return;
+        }
+        free(block);
+        block = b;
+        items = n;
     }
-    free(spare_block);
-    spare_block = b;
-    spare_ints = ints;
-}
+};
+Spare<int> spare_bits;
+Spare<set_type> spare_rows;
 
 // A matrix with `words` words per row and 32 * words rows.  As bits, all
 // rows are in one zero-filled block (untouched pages cost nothing until
@@ -385,12 +403,12 @@ liveset_type *make_matrix(int words, int old_words, const char *msg) {
         resize_rows(m->sparse, rows);
         return m;
     }
-    m->liveset = static_cast<set_type *>(calloc(rows, sizeof(set_type)));
+    m->liveset = spare_rows.take(rows);
     if (!m->liveset) {
         printf("Two %i %i ", old_words, words);
         zukError(msg);
     }
-    int *block = take_block(rows * words);
+    int *block = spare_bits.take(rows * words);
     if (!block) {
         printf("Three %i ", words);
         zukError(msg);
@@ -511,11 +529,12 @@ liveset_type *new_liveset(int words) {
 void free_liveset(liveset_type *liveset) {
     if (!liveset) return;
     delete liveset->sparse;
-    if (liveset->liveset)
-        give_block(liveset->liveset[0].set,
-                   32 * static_cast<size_t>(liveset->length32) *
-                       static_cast<size_t>(liveset->length32));
-    free(liveset->liveset);
+    if (liveset->liveset) {
+        size_t rows = 32 * static_cast<size_t>(liveset->length32);
+        spare_bits.give(liveset->liveset[0].set,
+                        rows * static_cast<size_t>(liveset->length32));
+        spare_rows.give(liveset->liveset, rows);
+    }
     free(liveset);
 }
 
@@ -652,7 +671,7 @@ void set_remove(set_type *set, int n) {
 
 void set_add(set_type **set, liveset_type **liveset, int n) {
     ensure_room(set, liveset, n);
-    add_bits(*set, n / 32, 1u << (n % 32));
+    add_bit(*set, n);
 }
 
 // Links n with every member k < m, a word at a time.  The membership
@@ -865,12 +884,6 @@ void index_blocks(size_t blocks) {
 void add_block_steps(Block b) {
     BlockSteps r{b, static_cast<int>(keys.steps.size()), 0, 0};
     for (Node n = b->first; n; n = n->next) {
-        // The list is not in memory order: ask for the next record (both
-        // its cache lines) while this one's operands are read.
-        if (Node next = n->next) {
-            __builtin_prefetch(next);
-            __builtin_prefetch(reinterpret_cast<char *>(next) + 64);
-        }
         r.nodes++;
         if (n->deleted) continue;
         Step s;
@@ -1023,8 +1036,7 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
         if (!bits) return false;
         if (32 * w >= m) return true;
         if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
-        for (unsigned b = bits; b; b &= b - 1) work++;
-        work++;
+        work += count_bits(bits) + 1;
         if (bits_room && w < rows_len) {
             // As bits: the links i already has need nothing (the matrix
             // is symmetric), the others one bit in row i and one in k.
@@ -1053,11 +1065,9 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
 void use_value(int key, set_type **live, liveset_type **matrix, int *u) {
     if (key < 0) return;
     int k = has_number(key) ? keys.number[key] : give_number(key, u);
-    liveset_rows *s = implicit_rows(*matrix);
-    bool was = s && k / 32 < (*live)->length32 &&
-               ((word_of(*live, k / 32) >> (k % 32)) & 1u);
-    set_add(live, matrix, k);
-    if (s && !was) open_run(s, k);
+    ensure_room(live, matrix, k);
+    if (add_bit(*live, k))
+        if (liveset_rows *s = implicit_rows(*matrix)) open_run(s, k);
 }
 
 void remove_live(set_type *live, int i) {
@@ -1429,21 +1439,42 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
 // and the number takes the smallest colour none of its row has.
 namespace {
 
-// The smallest colour that none of the neighbours has, after every
-// uncoloured neighbour got colour 0.
-int smallest_free_colour(const std::vector<int> &neighbours, int *reg_num,
-                         std::vector<char> &taken) {
-    for (int j : neighbours)
-        if (reg_num[j] == -1) reg_num[j] = 0;
-    taken.assign(neighbours.size() + 1, 0);
-    for (int j : neighbours)
-        if (reg_num[j] >= 0 &&
-            static_cast<size_t>(reg_num[j]) <= neighbours.size())
-            taken[reg_num[j]] = 1;
-    int c = 0;
-    while (taken[c]) c++;
-    return c;
-}
+// The colours the neighbours of one number have: those below 64 as the
+// bits of one word, which is nearly always all of them, the rest in a
+// vector cleared only when used.
+struct Colours {
+    uint64_t low = 0;
+    bool any_high = false;
+    std::vector<uint64_t> high;  // colours 64 and up, 64 a word
+
+    void clear() {
+        low = 0;
+        any_high = false;
+    }
+    void take(int c) {
+        if (c < 64) {
+            if (c >= 0) low |= 1ull << c;
+            return;
+        }
+        take_high(c / 64 - 1, 1ull << (c % 64));
+    }
+    void take_high(size_t w, uint64_t bits) {
+        if (!any_high) {
+            std::fill(high.begin(), high.end(), 0);
+            any_high = true;
+        }
+        if (high.size() <= w) high.resize(w + 1, 0);
+        high[w] |= bits;
+    }
+    // The smallest colour not taken.
+    int smallest_free() const {
+        if (~low) return __builtin_ctzll(~low);
+        int c = 64;
+        for (size_t w = 0; any_high && w < high.size(); w++, c += 64)
+            if (~high[w]) return c + __builtin_ctzll(~high[w]);
+        return c;
+    }
+};
 
 // The same colouring over rows that hold only the neighbours above their
 // number, which is all it needs: a neighbour j below i has i above it, so
@@ -1462,7 +1493,7 @@ void colour_sparse(liveset_type *m, int *reg_num, int num_sets) {
         colour_with_runs(s, reg_num, num_sets, n);
         return;
     }
-    // smallest_free_colour in one pass over the row, with the colours
+    // The smallest free colour in one pass over the row, with the colours
     // taken marked by the row's number instead of an array cleared for
     // each row: a crowded row is read once, not copied and read twice.
     std::vector<int> taken_by;
@@ -1507,27 +1538,13 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
     // are looked up as well.
     std::vector<uint64_t> event_bit(events, 0);
     bool wide = false;
-    std::vector<uint64_t> high;  // colours from 64 up, taken for this number
+    Colours taken;
     for (int i = n; i-- > 0;) {
-        uint64_t low = 0;  // colours below 64 taken
-        bool any_high = false;
-        auto take = [&](int c) {
-            if (c < 64) {
-                low |= 1ull << c;
-                return;
-            }
-            if (!any_high) {
-                std::fill(high.begin(), high.end(), 0);
-                any_high = true;
-            }
-            if (static_cast<size_t>(c / 64) > high.size())
-                high.resize(c / 64, 0);
-            high[c / 64 - 1] |= 1ull << (c % 64);
-        };
+        taken.clear();
         auto neighbour = [&](int j) {
             if (j >= num_sets) return;
             if (reg_num[j] == -1) reg_num[j] = 0;  // i itself, or isolated
-            if (reg_num[j] >= 0) take(reg_num[j]);
+            taken.take(reg_num[j]);
         };
         SparseRow &r = s->rows[i];
         if (!r.v.empty()) {
@@ -1546,40 +1563,24 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
             auto sweep = [&](int from, int to) {
                 uint64_t bits = 0;
                 for (int x = from; x < to; x++) bits |= event_bit[x];
-                low |= bits;
+                taken.low |= bits;
                 if (wide)
                     for (int x = from; x < to; x++) {
                         int v = s->event[x];
-                        if (!event_bit[x] && v > i && v < num_sets) take(reg_num[v]);
+                        if (!event_bit[x] && v > i && v < num_sets)
+                            taken.take(reg_num[v]);
                     }
             };
             sweep(t, head_end);
             for (int bl = head_end; bl < tail; bl += kBlock) {
                 const uint64_t *c = &block_colours[bl / kBlock * width];
-                low |= c[0];
+                taken.low |= c[0];
                 for (size_t w = 1; w < width; w++)
-                    if (c[w]) {
-                        if (!any_high) {
-                            std::fill(high.begin(), high.end(), 0);
-                            any_high = true;
-                        }
-                        if (high.size() < w) high.resize(w, 0);
-                        high[w - 1] |= c[w];
-                    }
+                    if (c[w]) taken.take_high(w - 1, c[w]);
             }
             sweep(tail, last + 1);
         }
-        int c = 0;
-        if (~low) {
-            c = __builtin_ctzll(~low);
-        } else {
-            c = 64;
-            for (size_t w = 0; any_high && w < high.size(); w++, c += 64)
-                if (~high[w]) {
-                    c += __builtin_ctzll(~high[w]);
-                    break;
-                }
-        }
+        int c = taken.smallest_free();
         reg_num[i] = c;
         // Its events now count for the numbers below.
         if (static_cast<size_t>(c / 64) >= width) {
@@ -1641,15 +1642,14 @@ void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
         }
     }
 
-    std::vector<int> neighbours;
-    std::vector<char> taken;
+    Colours taken;
     for (size_t r = order.size(); r-- > 0;) {
         int i = order[r];
         if (reg_num[i] != -1) continue;
         set_type *row = &m->liveset[i];
         int lim_words = (num_sets + 31) / 32;
         if (lim_words > row->length32) lim_words = row->length32;
-        neighbours.clear();
+        taken.clear();
         for (int w = skip_zero_words(row->set, 0, lim_words); w < lim_words;
              w = skip_zero_words(row->set, w + 1, lim_words)) {
             unsigned bits = word_of(row, w);
@@ -1665,10 +1665,11 @@ void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
             while (bits) {
                 int j = 32 * w + __builtin_ctz(bits);
                 bits &= bits - 1;
-                neighbours.push_back(j);
+                if (reg_num[j] == -1) reg_num[j] = 0;
+                taken.take(reg_num[j]);
             }
         }
-        reg_num[i] = smallest_free_colour(neighbours, reg_num, taken);
+        reg_num[i] = taken.smallest_free();
     }
 }
 
