@@ -86,39 +86,66 @@ constexpr int kObjectKill = -1;
 // entry to allocate and free, as a node-based map has.  Entries leave in
 // the reverse order they came, and the walk takes back all it added, so
 // one table serves every procedure.
+//
+// Linear probing never moves an entry to make room for another, so taking
+// back the newest entry only frees its slot: the table is then exactly as
+// it was before the entry came.  The walk keeps the slot each entry took
+// and frees it without searching for the key again, which in a large
+// procedure's table is a read from far away.  Growing the table moves
+// every entry; an entry filed before the last growth is taken out by its
+// key, with the entries after it in its run moved back into the gap.
 class Table {
   public:
-    // The entry filed under k, or null.
-    Entry *Find(const Key &k) {
-        if (slots_.empty()) return nullptr;
-        Slot &s = slots_[SlotOf(k)];
-        return s.used ? &s.entry : nullptr;
-    }
+    // Where an entry was filed: its slot, valid while the table has not
+    // grown since.
+    struct Place {
+        size_t slot;
+        unsigned growths;
+    };
 
-    // Files e under k, which has no entry.
-    void Add(const Key &k, Entry e) {
-        if (2 * (used_ + 1) > slots_.size()) Grow();
-        slots_[SlotOf(k)] = Slot{k, e, true};
-        used_++;
-    }
+    Table() : slots_(1024) {}
 
-    // Takes k's entry out.  The entries after it in its run move back
-    // into the gap when their home allows it, so that every search still
-    // meets its key before a free slot.
-    void Remove(const Key &k) {
+    // The slot of k's entry, or the free slot where k belongs.
+    size_t Probe(const Key &k) const {
         size_t mask = slots_.size() - 1;
-        size_t gap = SlotOf(k);
-        slots_[gap].used = false;
-        used_--;
-        for (size_t i = (gap + 1) & mask; slots_[i].used; i = (i + 1) & mask) {
-            size_t home = Home(slots_[i].key);
-            // Stays where it is when its home lies cyclically in (gap, i].
-            if (((i - home) & mask) < ((i - gap) & mask)) continue;
-            slots_[gap] = slots_[i];
-            slots_[i].used = false;
-            gap = i;
+        size_t i = Home(k);
+        while (slots_[i].used && !(slots_[i].key == k)) i = (i + 1) & mask;
+        return i;
+    }
+
+    // The entry in `slot` (from Probe), or null.
+    Entry *At(size_t slot) { return slots_[slot].used ? &slots_[slot].entry : nullptr; }
+
+    // The entry filed under k, or null.
+    Entry *Find(const Key &k) { return At(Probe(k)); }
+
+    // Files e under k, which has no entry; `slot` is Probe(k).
+    Place Add(const Key &k, size_t slot, Entry e) {
+        if (2 * (used_ + 1) > slots_.size()) {
+            Grow();
+            slot = Probe(k);
+        }
+        slots_[slot] = Slot{k, e, true};
+        used_++;
+        return Place{slot, growths_};
+    }
+
+    // The entry filed at p, as Add or Probe gave it.
+    Entry *At(const Key &k, Place p) {
+        return p.growths == growths_ ? &slots_[p.slot].entry : Find(k);
+    }
+
+    // Takes back k's entry, the newest in the table, filed at p.
+    void RemoveNewest(const Key &k, Place p) {
+        if (p.growths == growths_) {
+            slots_[p.slot].used = false;
+            used_--;
+        } else {
+            Remove(k);
         }
     }
+
+    Place PlaceOf(size_t slot) const { return Place{slot, growths_}; }
 
   private:
     struct Slot {
@@ -134,23 +161,35 @@ class Table {
         return (h ^ (h >> 29)) & (slots_.size() - 1);
     }
 
-    // k's slot, or the free slot where it belongs.
-    size_t SlotOf(const Key &k) const {
+    // Takes k's entry out.  The entries after it in its run move back
+    // into the gap when their home allows it, so that every search still
+    // meets its key before a free slot.
+    void Remove(const Key &k) {
         size_t mask = slots_.size() - 1;
-        size_t i = Home(k);
-        while (slots_[i].used && !(slots_[i].key == k)) i = (i + 1) & mask;
-        return i;
+        size_t gap = Probe(k);
+        slots_[gap].used = false;
+        used_--;
+        for (size_t i = (gap + 1) & mask; slots_[i].used; i = (i + 1) & mask) {
+            size_t home = Home(slots_[i].key);
+            // Stays where it is when its home lies cyclically in (gap, i].
+            if (((i - home) & mask) < ((i - gap) & mask)) continue;
+            slots_[gap] = slots_[i];
+            slots_[i].used = false;
+            gap = i;
+        }
     }
 
     void Grow() {
-        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
+        std::vector<Slot> old(2 * slots_.size());
         old.swap(slots_);
         for (const Slot &s : old)
-            if (s.used) slots_[SlotOf(s.key)] = s;
+            if (s.used) slots_[Probe(s.key)] = s;
+        growths_++;
     }
 
     std::vector<Slot> slots_;
     size_t used_ = 0;
+    unsigned growths_ = 0;
 };
 
 // The recomputations found in one tree, by address: telling whether an
@@ -206,6 +245,7 @@ struct Undo {
     bool had;        // kTable: there was an old entry
     int op;          // kHead: the chain
     Key key;         // kTable
+    Table::Place place;  // kTable: where the entry is
     Entry old;       // kTable: the old entry; kAllKill, kStoreKill: old.seq
     Node head;       // kHead: the old head
 };
@@ -310,7 +350,10 @@ class Walker {
                 if (MayBeReplaced(i->y) && Redirect(i->y)) i->ytype = i->y->mode;
             }
             if (OpIsArith(i->op) || OpTouchesMemory(i->op)) {
-                Node earlier = Find(i);
+                // One search of the table serves the look-up and the filing.
+                Key key = KeyOf(i);
+                size_t slot = table_.Probe(key);
+                Node earlier = Find(i, slot);
                 if (earlier && earlier != i) {
                     i->deleted = 1;
                     i->mark = stamp_;
@@ -318,7 +361,7 @@ class Walker {
                     replaced_ = true;
                     replaced_in_tree_.Insert(i);
                 } else {
-                    Enter(i);
+                    Enter(i, key, slot);
                 }
             }
             if (i == b->last) break;
@@ -333,13 +376,14 @@ class Walker {
 
     static Key KillKey(Node object) { return Key{kObjectKill, object, nullptr, 0}; }
 
-    // The earlier instruction that i recomputes, or null.
-    Node Find(Node i) {
+    // The earlier instruction that i recomputes, or null; `slot` is where
+    // i's key is or belongs in the table.
+    Node Find(Node i, size_t slot) {
         if (i->op == zukBsr) return nullptr;
         // A fake store stands for stores on paths this walk does not see:
         // an equal one seen earlier does not make it redundant.
         if (i->op == zukStore && !i->x) return nullptr;
-        Entry *found = table_.Find(KeyOf(i));
+        Entry *found = table_.At(slot);
         if (!found) return nullptr;
         Entry e = *found;
         // The key was taken when the entry was made; an operand of it may
@@ -362,24 +406,32 @@ class Walker {
         return k;
     }
 
-    // Files e under key, keeping the old entry for the undo.
-    void File(const Key &key, Entry e) {
+    // Files e under key, whose slot is `slot`, keeping the old entry for
+    // the undo.
+    void File(const Key &key, size_t slot, Entry e) {
         Undo u{};
         u.kind = Undo::kTable;
         u.key = key;
-        if (Entry *old = table_.Find(key)) {
+        if (Entry *old = table_.At(slot)) {
             u.had = true;
             u.old = *old;
+            u.place = table_.PlaceOf(slot);
             *old = e;
         } else {
-            table_.Add(key, e);
+            u.place = table_.Add(key, slot, e);
         }
         undo_.push_back(u);
     }
 
-    // Pushes i on the front of its chain and files it under its key; calls
-    // and stores also count as kills from here on.
     void Enter(Node i) {
+        Key key = KeyOf(i);
+        Enter(i, key, table_.Probe(key));
+    }
+
+    // Pushes i on the front of its chain and files it under `key`, its
+    // key, whose slot is `slot`; calls and stores also count as kills from
+    // here on.
+    void Enter(Node i, const Key &key, size_t slot) {
         long long seq = ++seq_;
         int chain = OpTouchesMemory(i->op) ? static_cast<int>(zukLoad) : i->op;
         Undo head{};
@@ -394,14 +446,16 @@ class Walker {
             SetKill(Undo::kAllKill, all_kill_, seq);
             return;
         }
-        File(KeyOf(i), Entry{i, seq});
+        File(key, slot, Entry{i, seq});
         if (i->op == zukStore) {
             SetKill(Undo::kStoreKill, store_kill_, seq);
             Node object = ObjectOf(i);
-            if (!object)
+            if (!object) {
                 SetKill(Undo::kAllKill, all_kill_, seq);
-            else
-                File(KillKey(object), Entry{nullptr, seq});
+            } else {
+                Key kill = KillKey(object);
+                File(kill, table_.Probe(kill), Entry{nullptr, seq});
+            }
         }
     }
 
@@ -419,9 +473,9 @@ class Walker {
             switch (u.kind) {
                 case Undo::kTable:
                     if (u.had)
-                        *table_.Find(u.key) = u.old;
+                        *table_.At(u.key, u.place) = u.old;
                     else
-                        table_.Remove(u.key);
+                        table_.RemoveNewest(u.key, u.place);
                     break;
                 case Undo::kAllKill:
                     all_kill_ = u.old.seq;

@@ -28,6 +28,19 @@ void FreshProgram() {
     zukForgetUses();
 }
 
+// A procedure's entry, then-part, else-part and join, the last three
+// dominated by the first.
+struct IfElseBlocks {
+    Block r, t, e, j;
+};
+
+IfElseBlocks IfElse() {
+    Block r = Append(blockProc), t = Append(blockThen),
+          e = Append(blockElse), j = Append(blockIfJoin);
+    t->rdom = e->rdom = j->rdom = r;
+    return {r, t, e, j};
+}
+
 anchor_type EmptyTable() {
     anchor_type t;
     for (Node &head : t.anchor) head = nullptr;
@@ -223,9 +236,7 @@ TEST(CseKill, WhatStopsALoadOrStoreFromMatchingAnEarlierOne) {
 TEST(CseWalk, SiblingsAreSeparateAndTheDominatorPathIsShared) {
     FreshProgram();
     Operands o;
-    Block r = Append(blockProc), t = Append(blockThen),
-          e = Append(blockElse), j = Append(blockIfJoin);
-    t->rdom = e->rdom = j->rdom = r;
+    auto [r, t, e, j] = IfElse();
     zukMakeStupidDominatorTree(root_block);
 
     Node base = Instr(r, zukAdda, o.p, o.gp);
@@ -348,6 +359,70 @@ TEST(CseWalk, ProceduresAreSeparateAndADeepChainIsWalked) {
     EXPECT_EQ(redirected, kDepth);
     EXPECT_EQ(sum0->deleted + neg0->deleted, 0);
     EXPECT_EQ(sum_other->deleted, 0);
+}
+
+// Entries a subtree added are taken back when the walk leaves it, also
+// when the table grew while they were in it.  The else part is walked
+// before the then part (children are in reverse order): it overwrites the
+// root's kills of objects, then files enough entries to make the table
+// grow several times; the then part and the next procedure see only what
+// they should.
+TEST(CseWalk, EntriesAreTakenBackAcrossTheTableGrowing) {
+    FreshProgram();
+    Operands o;
+    auto [r, t, e, j] = IfElse();
+    // Objects stored in R and again in E, where their kill entries are
+    // overwritten before the table grows.
+    std::vector<Node> bases, loads_r;
+    for (int k = 0; k < 16; k++) {
+        std::string name = "^v" + std::to_string(k);
+        bases.push_back(Instr(r, zukAdda, MakeNode(CSGPtr, name.c_str()), o.gp));
+        Instr(r, zukStore, o.a, bases.back());
+        loads_r.push_back(Instr(r, zukLoad, bases.back()));
+    }
+    Node base = bases[0];
+    Node store_r = base->next;
+    Node load_r = loads_r[0];
+    Node sum_r = Instr(r, zukAdd, o.a, o.b);
+
+    for (Node b : bases) Instr(e, zukStore, o.b, b);
+    Node store_e = e->first;
+    std::vector<Node> chain{Instr(e, zukNeg, o.a)};
+    for (int k = 0; k < 3000; k++) chain.push_back(Instr(e, zukSub, chain.back(), o.a));
+    Node sum_e = Instr(e, zukAdd, o.b, o.a);
+    Node load_e = Instr(e, zukLoad, base);  // E's store is newer than R's load
+    std::vector<Node> again_e;  // every entry is found, also those filed as the table grew
+    for (size_t k = 0; k + 1 < chain.size(); k++)
+        again_e.push_back(Instr(e, zukSub, chain[k], o.a));
+
+    // E's entries are a sibling's.
+    for (size_t k = 0; k + 1 < chain.size(); k++) Instr(t, zukSub, chain[k], o.a);
+    Node sum_t = Instr(t, zukAdd, o.a, o.b);
+    Node load_t = Instr(t, zukLoad, base);  // E's stores are not on the path
+    std::vector<Node> loads_t;
+    for (Node b : bases) loads_t.push_back(Instr(t, zukLoad, b));
+    Node again_j = Instr(j, zukSub, chain[5], o.a);
+    Block other = Append(blockProc);
+    Node sum_other = Instr(other, zukAdd, o.a, o.b);
+    zukMakeStupidDominatorTree(root_block);
+
+    zukEliminateCommonSubexpressions(EmptyTable(), root_block);
+    int chain_deleted = 0;
+    for (Node n : chain) chain_deleted += n->deleted;
+    int again_t = 0;
+    for (Node n = t->first; n; n = n->next) again_t += n->op == zukSub && n->deleted;
+    EXPECT_EQ(chain_deleted + store_r->deleted + load_r->deleted + sum_r->deleted, 0);
+    EXPECT_EQ(store_e->deleted + load_e->deleted, 0);
+    EXPECT_EQ(sum_e->deleted, 1);
+    int found_e = 0;
+    for (Node n : again_e) found_e += n->deleted;
+    EXPECT_EQ(found_e, 3000);
+    EXPECT_EQ(again_t, 0);
+    EXPECT_EQ(sum_t->deleted + load_t->deleted, 2);
+    EXPECT_EQ(load_t->last_operand, load_r);
+    for (size_t k = 0; k < bases.size(); k++)
+        EXPECT_EQ(loads_t[k]->deleted ? loads_t[k]->last_operand : nullptr, loads_r[k]) << k;
+    EXPECT_EQ(again_j->deleted + sum_other->deleted, 0);
 }
 
 // A walk started with a table already holding entries: arithmetic entries
