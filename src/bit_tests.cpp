@@ -17,10 +17,12 @@
 // can share a register.
 //
 // Requires: SSA form, CSE done (one shift for equal operands), no use
-// fields yet (`used` and `mark` serve as scratch).  Keeps: SSA form, the
-// blocks, the users index.  Changes: opcodes and operands
-// of the rewritten instructions and of the tests of a remainder; deletes
-// the dead shifts.
+// fields yet (`used` and `mark` serve as scratch), the blocks as the loop
+// passes will find them.  Keeps: SSA form, the blocks, the users index.
+// Changes: opcodes and operands of the rewritten instructions and of the
+// tests of a remainder; deletes the dead shifts.  Finds the loop forest
+// (loops.h) on its walk and leaves it kept: what it changes is arithmetic,
+// which the forest's facts do not tell apart.
 #include "bit_tests.h"
 
 #include <vector>
@@ -28,6 +30,7 @@
 #include "globals.h"
 #include "ir_generator.h"
 #include "live_uses.h"
+#include "loops.h"
 #include "opcodes.h"
 #include "scanner.h"
 
@@ -46,30 +49,31 @@ bool ShiftCount(Node n, int *k) {
     return true;
 }
 
-class Masker {
+class Masker : public InstructionVisitor {
   public:
     void Run() {
         // The candidates first; the uses are counted only of their shifts
         // and remainders (stamped by `mark`), in `used`: from the users
         // index, each when first asked for or before a rewrite changes one
         // of its users, so each count is the one the program started with,
-        // less what the rewrites take off explicitly.
+        // less what the rewrites take off explicitly.  The walk that finds
+        // them also finds the loop forest for the loop passes.
         stamp_ = NewNodeMark();
         counted_ = NewNodeMark();
-        for (Block b = root_block; b; b = b->link)
-            for (Node i = b->first; i; i = i->next) {
-                if (i->deleted) continue;
-                if (i->op == zukSub && ShiftedPair(i)) {
-                    subs_.push_back(i);
-                    Stamp(i->y);
-                    Stamp(i->y->x);
-                } else if (Node rem = TestedRemainder(i)) {
-                    tests_.push_back(i);
-                    Stamp(rem);
-                }
-            }
+        zukFindLoopsVisiting(*this);
         for (Node sub : subs_) LowBitsByShifts(sub);
         for (Node test : tests_) RemainderTest(test);
+    }
+
+    void Visit(Node i) override {
+        if (i->op == zukSub && ShiftedPair(i)) {
+            subs_.push_back(i);
+            Stamp(i->y);
+            Stamp(i->y->x);
+        } else if (Node rem = TestedRemainder(i)) {
+            tests_.push_back(i);
+            Stamp(rem);
+        }
     }
 
   private:

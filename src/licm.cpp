@@ -250,7 +250,7 @@ void MergeMoved(const std::vector<Node> &moved) {
 
 void zukMoveLoopInvariants() {
     zukPrint(zukProgress, "OPTIMIZING: Moving loop-invariant code out of loops...\n");
-    zukForgetLoops();  // blocks may have changed since a forest was kept
+    // The masks' walk found the forest (loops.h), or it is found here.
     const LoopForest &f = zukLoopForest();
     Node zero = CSGMakeConstNode(&globscope, CSGlongType, 0);
     std::vector<Node> moved;

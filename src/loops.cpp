@@ -24,12 +24,14 @@ bool Leaves(int op) {
 }
 
 // The kBlock facts of b, in the procedure entered at entry; the variables
-// its stores write go to *objects.
-unsigned char ReadFacts(Block b, Block entry, std::vector<Node> *objects) {
+// its stores write go to *objects.  Each live instruction goes to visit.
+unsigned char ReadFacts(Block b, Block entry, std::vector<Node> *objects,
+                        InstructionVisitor *visit) {
     unsigned char facts = 0;
     Node proc = entry ? entry->vars : nullptr;
     for (Node i = b->first; i; i = i->next) {
         if (i->deleted) continue;
+        if (visit) visit->Visit(i);
         int op = i->op;
         if (op == zukStore) {
             if (Node o = zukWhatAreWeLoading(i->y)) objects->push_back(o);
@@ -46,9 +48,9 @@ unsigned char ReadFacts(Block b, Block entry, std::vector<Node> *objects) {
     return facts;
 }
 
-}  // namespace
-
-LoopForest zukFindLoops() {
+// The forest; with visit, every live instruction of the program is handed
+// to it, in layout order.
+LoopForest FindLoops(InstructionVisitor *visit) {
     static unsigned last_stamp;
     LoopForest f;
     f.stamp = ++last_stamp;
@@ -64,7 +66,14 @@ LoopForest zukFindLoops() {
         b->loop_pos = n++;
         if (b->kind == blockWhileHead) open.push_back(b);
         f.written.push_back(static_cast<int>(f.objects.size()));
-        f.facts.push_back(open.empty() ? 0 : ReadFacts(b, entry, &f.objects));
+        if (!open.empty()) {
+            f.facts.push_back(ReadFacts(b, entry, &f.objects, visit));
+        } else {
+            f.facts.push_back(0);
+            if (visit)
+                for (Node i = b->first; i; i = i->next)
+                    if (!i->deleted) visit->Visit(i);
+        }
         if (!open.empty() && b->branch == open.back()) {
             Block head = open.back();
             open.pop_back();
@@ -82,6 +91,10 @@ LoopForest zukFindLoops() {
             if (f.innermost[p] < 0) f.innermost[p] = static_cast<int>(k);
     return f;
 }
+
+}  // namespace
+
+LoopForest zukFindLoops() { return FindLoops(nullptr); }
 
 namespace {
 
@@ -124,6 +137,12 @@ const LoopForest &zukLoopForest() {
 void zukForgetLoops() {
     have_kept = false;
     kept = LoopForest();
+}
+
+const LoopForest &zukFindLoopsVisiting(InstructionVisitor &visit) {
+    kept = FindLoops(&visit);
+    have_kept = true;
+    return kept;
 }
 
 void zukAppendToPreheader(Block pre, Node instr) {

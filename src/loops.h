@@ -72,6 +72,16 @@ struct LoopForest {
 
 LoopForest zukFindLoops();
 
+// What a pass that reads every instruction anyway gets from the walk that
+// finds the forest: each live instruction of the program, in layout order.
+class InstructionVisitor {
+  public:
+    virtual void Visit(Node i) = 0;
+
+  protected:
+    ~InstructionVisitor() = default;
+};
+
 // The forest the loop passes share: found on the first call and kept
 // while the passes that follow change no block's successors and add or
 // remove no block (they move, add and delete instructions only); a pass
@@ -79,6 +89,12 @@ LoopForest zukFindLoops();
 // loops again.  The test build checks the kept forest against a fresh one.
 const LoopForest &zukLoopForest();
 void zukForgetLoops();
+// Finds and keeps the forest as zukLoopForest does (found again even when
+// one is kept), handing each instruction to `visit` on the way: the walk
+// of a pass that reads them all anyway finds the loops for the loop passes
+// that come after it.  That pass may change instructions, but not what
+// the forest says of them (calls, stores, ways out).
+const LoopForest &zukFindLoopsVisiting(InstructionVisitor &visit);
 
 // Moves instr from its block to the end of pre, ahead of a final branch.
 void zukAppendToPreheader(Block pre, Node instr);
