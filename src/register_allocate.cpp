@@ -742,9 +742,10 @@ set_type *copy_live(set_type *x) {
     each_held_word(x, [&](int w) {
         if (!x->set[w]) return false;
         c->set[w] = x->set[w];
-        hold_word(c, w);
         return true;
     });
+    // The walk left x's summary holding just its words that are not zero.
+    memcpy(c->held, x->held, sizeof(unsigned) * summary_words(x->length32));
     c->members = x->members;
     c->words_used = x->words_used;
     return c;
@@ -757,12 +758,19 @@ void join_into(liveset_type *m, set_type *into, set_type *from) {
     each_held_word(from, [&](int w) {
         unsigned x = word_of(from, w);
         if (!x) return false;
+        unsigned old = word_of(into, w);
         if (s)
-            for (unsigned come = x & ~word_of(into, w); come; come &= come - 1)
+            for (unsigned come = x & ~old; come; come &= come - 1)
                 open_run(s, 32 * w + __builtin_ctz(come));
-        add_bits(into, w, x);
+        into->members += count_bits(x & ~old);
+        into->words_used += old == 0;
+        or_word(into, w, x);
         return true;
     });
+    // The words added are those of from's summary, now just its words
+    // that are not zero.
+    for (int k = 0; k < summary_words(from->length32); k++)
+        into->held[k] |= from->held[k];
 }
 
 int allocator_depth;    // nesting of zukRegisterAllocateBeginEnd calls
@@ -1533,10 +1541,11 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
     size_t blocks = static_cast<size_t>(events + kBlock - 1) / kBlock;
     size_t width = 1;  // 64-bit words of colours per block
     std::vector<uint64_t> block_colours(blocks * width);
-    // Per event, its value's colour as a bit once coloured, while below 64;
-    // once some colour is 64 or more (`wide`), the events without a bit
-    // are looked up as well.
+    // Per event, its value's colour once coloured: as a bit while below
+    // 64, else in event_high (0 for none), read only once some colour is
+    // 64 or more (`wide`).
     std::vector<uint64_t> event_bit(events, 0);
+    std::vector<int> event_high;
     bool wide = false;
     Colours taken;
     for (int i = n; i-- > 0;) {
@@ -1565,11 +1574,8 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
                 for (int x = from; x < to; x++) bits |= event_bit[x];
                 taken.low |= bits;
                 if (wide)
-                    for (int x = from; x < to; x++) {
-                        int v = s->event[x];
-                        if (!event_bit[x] && v > i && v < num_sets)
-                            taken.take(reg_num[v]);
-                    }
+                    for (int x = from; x < to; x++)
+                        if (event_high[x]) taken.take(event_high[x]);
             };
             sweep(t, head_end);
             for (int bl = head_end; bl < tail; bl += kBlock) {
@@ -1591,11 +1597,17 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
             block_colours.swap(grown);
             width = wider;
         }
-        if (c >= 64) wide = true;
+        if (c >= 64 && !wide) {
+            wide = true;
+            event_high.assign(events, 0);
+        }
         for (int x = s->event_at[i]; x < s->event_at[i + 1]; x++) {
             int t = s->events_of[x];
             block_colours[t / kBlock * width + c / 64] |= 1ull << (c % 64);
-            if (c < 64) event_bit[t] = 1ull << c;
+            if (c < 64)
+                event_bit[t] = 1ull << c;
+            else
+                event_high[t] = c;
         }
     }
 }
