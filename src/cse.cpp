@@ -579,8 +579,20 @@ Node zukWhatAreWeLoading(Node x) {
 // such a block, where only phis join them (the IR checker holds to it), so
 // the walk reads the leading run of those blocks and no other instruction.
 void zukRemoveFakeStores() {
+    auto holds_markers = [](Block b) {
+        return b->kind == blockIfJoin || b->kind == blockWhileHead;
+    };
+    // The first instruction of the blocks a few ahead is asked for early,
+    // so that its read overlaps the work on the blocks before.
+    Block ahead = root_block;
+    for (int k = 0; ahead && k < 8; k++, ahead = ahead->link)
+        if (holds_markers(ahead) && ahead->first) __builtin_prefetch(ahead->first);
     for (Block b = root_block; b; b = b->link) {
-        if (b->kind != blockIfJoin && b->kind != blockWhileHead) continue;
+        if (ahead) {
+            if (holds_markers(ahead) && ahead->first) __builtin_prefetch(ahead->first);
+            ahead = ahead->link;
+        }
+        if (!holds_markers(b)) continue;
         Node i = b->first;
         while (i && (i->op == zukPhi || (i->op == zukStore && !i->x))) {
             Node next = i->next;

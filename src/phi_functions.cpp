@@ -439,6 +439,9 @@ void zukRemoveFreakingPhiFunctions(Block root) {
             taken = LoopOf(b).last;
             if (!taken) zukError("While NULL ERROR!\n");
         }
+        // The moves go at the ends of these two.
+        if (taken && taken->last) __builtin_prefetch(taken->last);
+        if (fall && fall->last) __builtin_prefetch(fall->last);
 
         for (Node phi = first; phi && phi->op == zukPhi; phi = phi->next) {
             if (phi->deleted) continue;
