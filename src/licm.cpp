@@ -212,36 +212,45 @@ class Mover {
 
 // Instructions that moved out of different places can meet in one
 // preheader as equals (the row offset of an inner loop and of the store
-// after it): the later one is deleted and its users take the first.  Only
-// the blocks that received moved instructions are read, in layout order,
-// which puts every definition before its uses; the users of a merged
-// instruction are found through the users index.
+// after it): the later one is deleted and its users take the first.  The
+// moved instructions are taken block by block in layout order, which puts
+// every definition before its uses; the users of a merged instruction are
+// found through the users index.
+//
+// A preheader can be long (all the straight code before a loop), so it is
+// not read: every move appends to the end of its preheader (ahead of a
+// final branch), so the moved instructions of a block stand in the order
+// of their last moves, the order of `moved` after its repeats.
 void MergeMoved(const std::vector<Node> &moved) {
     if (moved.empty()) return;
     unsigned stamp = NewNodeMark();
-    std::vector<Block> blocks;
-    for (Node n : moved) {
-        n->mark = stamp;
-        blocks.push_back(n->block);
+    std::vector<Node> order;  // each moved instruction once, at its last move
+    for (auto n = moved.rbegin(); n != moved.rend(); ++n) {
+        if ((*n)->mark == stamp) continue;
+        (*n)->mark = stamp;
+        order.push_back(*n);
     }
+    std::reverse(order.begin(), order.end());
     // The forest gave every block its layout position.
-    std::sort(blocks.begin(), blocks.end(),
-              [](Block a, Block b) { return a->loop_pos < b->loop_pos; });
-    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    std::stable_sort(order.begin(), order.end(), [](Node a, Node b) {
+        return a->block->loop_pos < b->block->loop_pos;
+    });
     std::vector<Node> here;  // moved instructions kept in the block
-    for (Block b : blocks) {
-        here.clear();
-        for (Node i = b->first; i; i = i->next) {
-            if (i->deleted || i->mark != stamp) continue;
-            Node same = nullptr;
-            for (Node h : here)
-                if (zukInstructionsAreEqual(h, i)) same = h;
-            if (same) {
-                i->deleted = 1;
-                zukRedirectUses(i, same, kDeletedToo);
-            } else {
-                here.push_back(i);
-            }
+    Block at = nullptr;
+    for (Node i : order) {
+        if (i->block != at) {
+            here.clear();
+            at = i->block;
+        }
+        if (i->deleted) continue;
+        Node same = nullptr;
+        for (Node h : here)
+            if (zukInstructionsAreEqual(h, i)) same = h;
+        if (same) {
+            i->deleted = 1;
+            zukRedirectUses(i, same, kDeletedToo);
+        } else {
+            here.push_back(i);
         }
     }
 }
