@@ -42,9 +42,17 @@ bool IsConstLike(Node n) { return n && (n->mode == CSGConst || n->mode == CSGFld
 Node ElementOf(Node a) {
     if (!a || a->mode != CSGInstr || a->deleted || (a->op != zukAdd && a->op != zukAdda))
         return nullptr;
-    if (zukIsBaseAddress(a)) return nullptr;  // a constant address costs nothing anyway
-    Node p = IsConstLike(a->y) ? a->x : IsConstLike(a->x) ? a->y : nullptr;
+    // y first: a global's address, ^g + GP, is told by GP alone, without
+    // reading the pointer node.
+    Node p;
+    if (IsConstLike(a->y)) {
+        p = a->x;
+    } else {
+        if (!a->y || a->y->mode == CSGPtr || a->y->mode == CSGReg) return nullptr;
+        p = IsConstLike(a->x) ? a->y : nullptr;
+    }
     if (!p || IsConstLike(p) || p->mode == CSGPtr || p->mode == CSGReg) return nullptr;
+    if (zukIsBaseAddress(a)) return nullptr;  // a constant address costs nothing anyway
     return p;
 }
 
