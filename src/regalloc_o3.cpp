@@ -191,12 +191,27 @@ void Add(uint64_t *s, int i) { s[i / 64] |= 1ull << (i % 64); }
 void Del(uint64_t *s, int i) { s[i / 64] &= ~(1ull << (i % 64)); }
 
 // An instruction the walks read, with the value operands the back end
-// reads in it: worked out once, since every walk asks for them.
+// reads in it: worked out once, since every walk asks for them.  The
+// slots of the instruction and its operands are kept too, so that marking
+// and the steps read this record instead of the nodes, which in a large
+// procedure are seldom in the cache.
 struct Instr {
     Node n;
     Node ops[2];
     int k;
-    int op;  // n's, kept here: in a large procedure n is seldom in the cache
+    int op;               // n's
+    int slot = -1;        // n's own (an instruction's), or -1
+    int op_slot[2];       // the slots of ops
+    int dest_slot = -1;   // a copy's: its destination's, when that is a value
+    bool pure_here = false;  // a computation whose block is in the procedure
+};
+
+// What the allocator keeps of each node it meets, in one record.
+struct Slot {
+    Node node;
+    int id = -1;         // node id, -1 while not needed
+    int def = -1;        // the entry in instrs that defines it, or -1
+    bool noted = false;  // listed among the values met
 };
 
 // The graph and the tables that grow with a procedure, kept from one
@@ -218,10 +233,11 @@ struct Tables {
     std::vector<std::vector<int>> preds;
     std::vector<Block> blocks;
     std::unordered_map<Block, int> index;
-    std::vector<Node> all, values, work, params;
-    std::vector<int> id;
-    std::vector<std::pair<int, Node>> moves;  // destination slot, move
-    std::vector<Node> moves_into;
+    std::vector<Node> all, values, params;
+    std::vector<Slot> slots;
+    std::vector<int> slot_work;
+    std::vector<std::pair<int, int>> moves;  // destination slot, the copy's instrs entry
+    std::vector<int> moves_into;
     std::vector<size_t> moves_from, at;
     std::vector<Move> copies, sorted;
     std::vector<int> depth, members;
@@ -238,11 +254,11 @@ class Allocator {
 public:
     Allocator(Block t, Block e, Tables &tables)
         : entry_(t), blocks_(tables.blocks), index_(tables.index), all_(tables.all),
-          id_(tables.id), values_(tables.values), t_(tables), graph_(tables.graph) {
+          slots_(tables.slots), values_(tables.values), t_(tables), graph_(tables.graph) {
         blocks_.clear();
         index_.clear();
         all_.clear();
-        id_.clear();
+        slots_.clear();
         values_.clear();
         // Blocks are numbered 1, 2, ... in layout order before allocation,
         // so a block's index is its number less the entry's; the map is
@@ -302,7 +318,7 @@ private:
     // mark_ and `ind` the slot, instead of a hash map keyed by the node
     // for each of the tables below.
     unsigned mark_ = NewNodeMark();
-    std::vector<int> &id_;              // by slot: node id, -1 if not needed
+    std::vector<Slot> &slots_;
     const std::vector<Node> *params_ = nullptr;
     std::vector<Node> &values_;         // node id - kRegs -> value
     Tables &t_;
@@ -311,11 +327,11 @@ private:
 
     bool HasSlot(Node v) const { return v->mark == mark_; }
 
-    int Slot(Node v) {
+    int SlotOf(Node v) {
         if (!HasSlot(v)) {
             v->mark = mark_;
-            v->ind = static_cast<int>(id_.size());
-            id_.push_back(-1);
+            v->ind = static_cast<int>(slots_.size());
+            slots_.push_back({v});
         }
         return v->ind;
     }
@@ -328,9 +344,15 @@ private:
         return Operands(n, out, [this](Node v) { return Value(v); });
     }
 
-    void Note(Node v) {
-        if (!HasSlot(v)) all_.push_back(v);
-        Slot(v);
+    // v's slot, with v listed among the values met (once, in the order
+    // first met).
+    int Note(Node v) {
+        int slot = SlotOf(v);
+        if (!slots_[slot].noted) {
+            slots_[slot].noted = true;
+            all_.push_back(v);
+        }
+        return slot;
     }
 
     // The index of block b in this procedure, or -1.
@@ -347,7 +369,7 @@ private:
 
     void Gather() {
         std::vector<Instr> &instrs = t_.instrs;
-        std::vector<std::pair<int, Node>> &moves = t_.moves;
+        std::vector<std::pair<int, int>> &moves = t_.moves;
         instrs.clear();
         moves.clear();
         t_.instr_start.assign(blocks_.size() + 1, 0);
@@ -360,14 +382,23 @@ private:
                 __builtin_prefetch(blocks_[bi + kAhead]->first);
             for (Node n = b->first; n; n = n->next) {
                 if (!n->deleted) {
+                    int at = static_cast<int>(instrs.size());
                     Instr &in = instrs.emplace_back();
                     in.n = n;
                     in.op = n->op;
                     in.k = ValueOperands(n, in.ops);
-                    for (int i = 0; i < in.k; i++) Note(in.ops[i]);
+                    for (int i = 0; i < in.k; i++) in.op_slot[i] = Note(in.ops[i]);
+                    // An instruction is a value whether or not it is used:
+                    // its slot is made now, while its record is at hand,
+                    // though it is listed only once met as an operand.
+                    if (n->mode == CSGInstr) {
+                        in.slot = SlotOf(n);
+                        slots_[in.slot].def = at;
+                        in.pure_here = OpIsPure(in.op) && Index(n->block) >= 0;
+                    }
                     if (n->op == zukMove && Value(n->y)) {
-                        Note(n->y);
-                        moves.push_back({n->y->ind, n});
+                        in.dest_slot = Note(n->y);
+                        moves.push_back({in.dest_slot, at});
                     }
                 }
                 if (n == b->last) break;
@@ -376,12 +407,12 @@ private:
         t_.instr_start[blocks_.size()] = instrs.size();
         // The moves into each slot, in the order met: counted, then placed.
         std::vector<size_t> &from = t_.moves_from;
-        from.assign(id_.size() + 1, 0);
+        from.assign(slots_.size() + 1, 0);
         for (auto [slot, mv] : moves) from[slot + 1]++;
         for (size_t i = 1; i < from.size(); i++) from[i] += from[i - 1];
         t_.moves_into.resize(moves.size());
         t_.at.assign(from.begin(), from.end() - 1);
-        for (auto [slot, mv] : moves) t_.moves_into[t_.at[slot]++] = mv;
+        for (auto [slot, at] : moves) t_.moves_into[t_.at[slot]++] = at;
     }
 
     // Marks the values that an effect needs (a store, branch, argument,
@@ -391,39 +422,51 @@ private:
     // as they are more than the graph takes: the plain allocator takes the
     // procedure, and marking the rest would be wasted.
     bool MarkNeeded() {
-        std::vector<Node> &work = t_.work;
+        std::vector<int> &work = t_.slot_work;
+        const std::vector<Instr> &instrs = t_.instrs;
         work.clear();
-        auto need = [&](Node v) {
-            if (!v || Id(v) >= 0) return;
-            id_[Slot(v)] = kRegs + static_cast<int>(values_.size());
+        auto need_slot = [&](Node v, int slot) {
+            if (slots_[slot].id >= 0) return;
+            slots_[slot].id = kRegs + static_cast<int>(values_.size());
             values_.push_back(v);
-            work.push_back(v);
+            work.push_back(slot);
+        };
+        auto need = [&](Node v) {
+            if (v) need_slot(v, SlotOf(v));
         };
         auto too_many = [&] { return kRegs + static_cast<int>(values_.size()) > kMaxNodes; };
-        for (const Instr &in : t_.instrs)
+        for (const Instr &in : instrs)
             if (in.op != zukMove && !OpIsPure(in.op))
-                for (int i = 0; i < in.k; i++) need(in.ops[i]);
+                for (int i = 0; i < in.k; i++) need_slot(in.ops[i], in.op_slot[i]);
         if (too_many()) return false;
         const std::vector<size_t> &from = t_.moves_from;
         while (!work.empty()) {
             if (too_many()) return false;
-            Node v = work.back();
+            size_t slot = static_cast<size_t>(work.back());
             work.pop_back();
-            if (v->mode == CSGInstr && !v->deleted && OpIsPure(v->op) &&
-                Index(v->block) >= 0) {
+            if (int at = slots_[slot].def; at >= 0) {
+                // An instruction of this procedure: its record tells.
+                const Instr &in = instrs[at];
+                if (in.pure_here)
+                    for (int i = 0; i < in.k; i++) need_slot(in.ops[i], in.op_slot[i]);
+            } else if (Node v = slots_[slot].node; v->mode == CSGInstr && !v->deleted &&
+                                                      OpIsPure(v->op) && Index(v->block) >= 0) {
                 Node ops[2];
                 int k = ValueOperands(v, ops);
                 for (int i = 0; i < k; i++) need(ops[i]);
             }
-            size_t slot = static_cast<size_t>(v->ind);
             if (slot + 1 < from.size())  // slots made since have none
-                for (size_t m = from[slot]; m < from[slot + 1]; m++)
-                    if (Value(t_.moves_into[m]->x)) need(t_.moves_into[m]->x);
+                for (size_t m = from[slot]; m < from[slot + 1]; m++) {
+                    const Instr &copy = instrs[t_.moves_into[m]];
+                    if (copy.k) need_slot(copy.ops[0], copy.op_slot[0]);  // its source
+                }
         }
         return !too_many();
     }
 
-    int Id(Node v) const { return HasSlot(v) ? id_[v->ind] : -1; }
+    int Id(Node v) const { return HasSlot(v) ? slots_[v->ind].id : -1; }
+    int IdOf(int slot) const { return slots_[slot].id; }
+    int OwnId(const Instr &in) const { return in.slot >= 0 ? IdOf(in.slot) : Id(in.n); }
 
     void MakeSteps() {
         size_t nblocks = blocks_.size();
@@ -443,16 +486,16 @@ private:
                 Step s;
                 int op = s.op = in.op;
                 if (op == zukMove) {
-                    s.def = Id(n->y);
+                    s.def = in.dest_slot >= 0 ? IdOf(in.dest_slot) : -1;
                     if (s.def < 0) continue;  // nothing reads the copy
-                    if (Value(n->x)) s.src = Id(n->x);
+                    if (in.k) s.src = IdOf(in.op_slot[0]);
                 } else if (OpIsPure(op)) {
-                    s.def = Id(n);
+                    s.def = OwnId(in);
                     if (s.def < 0) continue;  // left out by the back end
                 } else if (op == zukBsr || op == zukRead) {
-                    s.def = Id(n);
+                    s.def = OwnId(in);
                 }
-                for (int i = 0; i < in.k; i++) s.use[i] = Id(in.ops[i]);
+                for (int i = 0; i < in.k; i++) s.use[i] = IdOf(in.op_slot[i]);
                 s.clobber = zukO3Clobbers(op);
                 if (op == zukParam) {
                     if (args <= 4) {
