@@ -18,6 +18,7 @@
 #include "ir_generator.h"
 #include "parser.h"
 #include "phi_functions.h"
+#include "phi_removal.h"
 #include "register_allocate.h"
 
 static long PeakKiB() {
@@ -45,7 +46,6 @@ int main(int argc, char **argv) {
     zukMakeStupidDominatorTree(root_block);
     zukConnectBlocks();
     zukRemoveFakeStores();
-    zukRecalculateUse();
     zukAddStupidLineNumbers();
     zukRemoveFreakingPhiFunctions(root_block);
     long before = PeakKiB();

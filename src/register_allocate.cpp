@@ -1441,10 +1441,12 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
 // Removes numbers lowest first among those that still have a link, and
 // colours them in reverse order of removal.  Since removing a number only
 // takes links away, that order is simply increasing index over the
-// numbers whose row holds a link to a number not removed before; one pass
-// finds it.  When a number is coloured, its row holds the links to every
-// number not removed before it; an uncoloured number there gets colour 0,
-// and the number takes the smallest colour none of its row has.
+// numbers whose row holds a link to a number not removed before.  The
+// matrix is symmetric, so a link from i down to j means one from j up to
+// i, and j is removed before i: the numbers removed are those whose row
+// is not empty, and when one is coloured its row holds the links to the
+// numbers above it.  An uncoloured number there gets colour 0, and the
+// number takes the smallest colour none of them has.
 namespace {
 
 // The colours the neighbours of one number have: those below 64 as the
@@ -1616,7 +1618,7 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
 
 // The first word at or after w (below end) that is not zero, else end.
 // Rows of a large procedure are long and mostly zero; testing four words
-// at a time makes the two passes below about as fast as reading memory.
+// at a time makes the pass below about as fast as reading memory.
 static int skip_zero_words(const int *row, int w, int end) {
     for (; w + 4 <= end; w += 4) {
         uint64_t a, b;
@@ -1636,44 +1638,21 @@ void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
     }
     int rows = 32 * m->length32;
     int n = num_sets < rows ? num_sets : rows;
-    int words = m->length32;
-    std::vector<unsigned> removed(words, 0);
-    std::vector<int> order;
-    for (int i = 0; i < n; i++) {
-        set_type *row = &m->liveset[i];
-        int len = row->length32 < words ? row->length32 : words;
-        bool linked = false;
-        for (int w = skip_zero_words(row->set, 0, len); w < len && !linked;
-             w = skip_zero_words(row->set, w + 1, len))
-            linked = (word_of(row, w) & ~removed[w]) != 0;
-        for (int w = len; w < row->length32 && !linked; w++)
-            linked = word_of(row, w) != 0;
-        if (linked) {
-            removed[i / 32] |= 1u << (i % 32);
-            order.push_back(i);
-        }
-    }
-
     Colours taken;
-    for (size_t r = order.size(); r-- > 0;) {
-        int i = order[r];
+    for (int i = n; i-- > 0;) {
         if (reg_num[i] != -1) continue;
         set_type *row = &m->liveset[i];
         int lim_words = (num_sets + 31) / 32;
         if (lim_words > row->length32) lim_words = row->length32;
         taken.clear();
-        for (int w = skip_zero_words(row->set, 0, lim_words); w < lim_words;
+        bool linked = false;
+        for (int w = skip_zero_words(row->set, i / 32, lim_words); w < lim_words;
              w = skip_zero_words(row->set, w + 1, lim_words)) {
             unsigned bits = word_of(row, w);
-            // Numbers removed before i are below i: drop their links.
-            if (32 * w < i) {
-                unsigned below = i - 32 * w >= 32
-                                     ? ~0u
-                                     : (1u << (i - 32 * w)) - 1u;
-                bits &= ~(removed[w] & below);
-            }
+            if (w == i / 32) bits &= ~0u << (i % 32);
             if (32 * w + 32 > num_sets)
                 bits &= (1u << (num_sets - 32 * w)) - 1u;
+            linked = linked || bits;
             while (bits) {
                 int j = 32 * w + __builtin_ctz(bits);
                 bits &= bits - 1;
@@ -1681,7 +1660,11 @@ void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets) {
                 taken.take(reg_num[j]);
             }
         }
-        reg_num[i] = taken.smallest_free();
+        // Only links below (or beyond the numbers coloured): removed all
+        // the same, with no neighbour left.
+        if (!linked)
+            linked = skip_zero_words(row->set, 0, row->length32) < row->length32;
+        if (linked) reg_num[i] = taken.smallest_free();
     }
 }
 
