@@ -54,16 +54,16 @@ namespace {
 // meet under one key.  The size is 0 for arithmetic.
 struct Key {
     int op;
+    int size;
     Node x;
     Node y;
-    int size;
     bool operator==(const Key &o) const {
         return op == o.op && x == o.x && y == o.y && size == o.size;
     }
 };
 
 Key KeyOf(Node i) {
-    Key k{i->op, i->x, i->y, 0};
+    Key k{i->op, 0, i->x, i->y};
     if (OpIsCommutative(i->op) && std::less<Node>()(k.y, k.x)) {
         k.x = i->y;
         k.y = i->x;
@@ -87,13 +87,18 @@ constexpr int kObjectKill = -1;
 // the reverse order they came, and the walk takes back all it added, so
 // one table serves every procedure.
 //
+// A slot holds only the key's hash and the number of its record; the keys
+// and entries are records kept in the order they came.  So the slots of a
+// large procedure's table fit in the cache, where a search reads them,
+// and a record is read only when its hash matches.
+//
 // Linear probing never moves an entry to make room for another, so taking
 // back the newest entry only frees its slot: the table is then exactly as
 // it was before the entry came.  The walk keeps the slot each entry took
-// and frees it without searching for the key again, which in a large
-// procedure's table is a read from far away.  Growing the table moves
-// every entry; an entry filed before the last growth is taken out by its
-// key, with the entries after it in its run moved back into the gap.
+// and frees it without searching for the key again.  Growing the table
+// moves every entry; an entry filed before the last growth is taken out
+// by its key, with the entries after it in its run moved back into the
+// gap.
 class Table {
   public:
     // Where an entry was filed: its slot, valid while the table has not
@@ -107,88 +112,99 @@ class Table {
 
     // The slot of k's entry, or the free slot where k belongs.
     size_t Probe(const Key &k) const {
+        uint32_t hash = Hash(k);
         size_t mask = slots_.size() - 1;
-        size_t i = Home(k);
-        while (slots_[i].used && !(slots_[i].key == k)) i = (i + 1) & mask;
-        return i;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Ref &r = slots_[i];
+            if (!r.record || (r.hash == hash && records_[r.record - 1].key == k)) return i;
+        }
     }
 
     // The entry in `slot` (from Probe), or null.
-    Entry *At(size_t slot) { return slots_[slot].used ? &slots_[slot].entry : nullptr; }
+    Entry *At(size_t slot) {
+        uint32_t r = slots_[slot].record;
+        return r ? &records_[r - 1].entry : nullptr;
+    }
 
     // The entry filed under k, or null.
     Entry *Find(const Key &k) { return At(Probe(k)); }
 
     // Files e under k, which has no entry; `slot` is Probe(k).
     Place Add(const Key &k, size_t slot, Entry e) {
-        if (2 * (used_ + 1) > slots_.size()) {
+        if (2 * (records_.size() + 1) > slots_.size()) {
             Grow();
             slot = Probe(k);
         }
-        slots_[slot] = Slot{k, e, true};
-        used_++;
+        records_.push_back(Record{k, e});
+        slots_[slot] = Ref{Hash(k), static_cast<uint32_t>(records_.size())};
         return Place{slot, growths_};
     }
 
     // The entry filed at p, as Add or Probe gave it.
     Entry *At(const Key &k, Place p) {
-        return p.growths == growths_ ? &slots_[p.slot].entry : Find(k);
+        return p.growths == growths_ ? At(p.slot) : Find(k);
     }
 
     // Takes back k's entry, the newest in the table, filed at p.
     void RemoveNewest(const Key &k, Place p) {
-        if (p.growths == growths_) {
-            slots_[p.slot].used = false;
-            used_--;
-        } else {
+        if (p.growths == growths_)
+            slots_[p.slot].record = 0;
+        else
             Remove(k);
-        }
+        records_.pop_back();
     }
 
     Place PlaceOf(size_t slot) const { return Place{slot, growths_}; }
 
   private:
-    struct Slot {
+    struct Ref {
+        uint32_t hash;
+        uint32_t record;  // 1 + its index in records_; 0: a free slot
+    };
+    struct Record {
         Key key;
         Entry entry;
-        bool used;
     };
 
-    size_t Home(const Key &k) const {
+    static uint32_t Hash(const Key &k) {
         uint64_t h = reinterpret_cast<uintptr_t>(k.x) * 0x9E3779B97F4A7C15ull;
         h ^= reinterpret_cast<uintptr_t>(k.y) * 0xC2B2AE3D27D4EB4Full;
         h ^= static_cast<uint64_t>(k.op * 131 + k.size) * 0x165667B19E3779F9ull;
-        return (h ^ (h >> 29)) & (slots_.size() - 1);
+        return static_cast<uint32_t>(h ^ (h >> 29));
     }
 
-    // Takes k's entry out.  The entries after it in its run move back
-    // into the gap when their home allows it, so that every search still
-    // meets its key before a free slot.
+    // Takes k's slot out.  The entries after it in its run move back into
+    // the gap when their home allows it, so that every search still meets
+    // its key before a free slot.
     void Remove(const Key &k) {
         size_t mask = slots_.size() - 1;
         size_t gap = Probe(k);
-        slots_[gap].used = false;
-        used_--;
-        for (size_t i = (gap + 1) & mask; slots_[i].used; i = (i + 1) & mask) {
-            size_t home = Home(slots_[i].key);
+        slots_[gap].record = 0;
+        for (size_t i = (gap + 1) & mask; slots_[i].record; i = (i + 1) & mask) {
+            size_t home = slots_[i].hash & mask;
             // Stays where it is when its home lies cyclically in (gap, i].
             if (((i - home) & mask) < ((i - gap) & mask)) continue;
             slots_[gap] = slots_[i];
-            slots_[i].used = false;
+            slots_[i].record = 0;
             gap = i;
         }
     }
 
     void Grow() {
-        std::vector<Slot> old(2 * slots_.size());
+        std::vector<Ref> old(2 * slots_.size());
         old.swap(slots_);
-        for (const Slot &s : old)
-            if (s.used) slots_[Probe(s.key)] = s;
+        size_t mask = slots_.size() - 1;
+        for (const Ref &r : old) {
+            if (!r.record) continue;
+            size_t i = r.hash & mask;
+            while (slots_[i].record) i = (i + 1) & mask;
+            slots_[i] = r;
+        }
         growths_++;
     }
 
-    std::vector<Slot> slots_;
-    size_t used_ = 0;
+    std::vector<Ref> slots_;
+    std::vector<Record> records_;
     unsigned growths_ = 0;
 };
 
@@ -374,7 +390,7 @@ class Walker {
         return zukWhatAreWeLoading(i->op == zukLoad ? i->x : i->y);
     }
 
-    static Key KillKey(Node object) { return Key{kObjectKill, object, nullptr, 0}; }
+    static Key KillKey(Node object) { return Key{kObjectKill, 0, object, nullptr}; }
 
     // The earlier instruction that i recomputes, or null; `slot` is where
     // i's key is or belongs in the table.
