@@ -13,6 +13,7 @@
 // so that conditional branches, which reach only +-32 KB, can be turned
 // into an inverted branch around an unconditional `b` when the procedure
 // is too long for them.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -79,21 +80,35 @@ Block frame_at, frame_of;  // where the frame is set up, for whom
 bool before_frame;         // writing the blocks ahead of the frame
 
 FILE *out_file;
-Text text;              // the procedure being written
+// The file's text not yet written: the procedures finished since the last
+// write, then from proc_start the procedure being written.  The procedure
+// is written in place, where copying it behind the others cost a pass
+// over every byte of the file; the rare long one is redone in `scratch`.
+// The text goes out in pieces of about kWriteSize, so that the file sees
+// few large writes and the buffer stays in the caches.
+Text text;
+size_t proc_start;
+const size_t kWriteSize = 1 << 20;
 // A line put together to be compared with the text, not written.
 Text probe;
-// The file's text from the procedures written so far: it goes out in
-// pieces of about this size, so that the file sees few large writes.
-Text out;
-const size_t kWriteSize = 1 << 20;
+// A long procedure's first version, while its branches are redone.
+Text scratch;
 
+// The procedure being written.
+std::string_view Procedure() { return text.View().substr(proc_start); }
+size_t ProcedureSize() { return text.size() - proc_start; }
+
+// Writes the finished procedures; the one being written stays.
 void WriteOut() {
-    if (out.size()) fwrite(out.data(), 1, out.size(), out_file);
-    out.clear();
+    if (proc_start == 0) return;
+    fwrite(text.data(), 1, proc_start, out_file);
+    text.Erase(0, proc_start);
+    proc_start = 0;
 }
 
 // With zukAsmPlaceHook set: the blocks and instructions whose text starts
-// at an offset in `text`, reported as file offsets when it is written.
+// at an offset in the procedure, reported as file offsets when it is
+// finished.
 struct Place {
     Block block;
     Node instr;
@@ -102,7 +117,32 @@ struct Place {
 std::vector<Place> places;
 
 void NotePlace(Block b, Node n) {
-    if (zukAsmPlaceHook) places.push_back({b, n, text.size()});
+    if (zukAsmPlaceHook) places.push_back({b, n, ProcedureSize()});
+}
+
+// --- Reading the records ---------------------------------------------------
+
+// The walks here are bound by memory latency more than by formatting: the
+// records of a program take far more than the caches, and following links
+// takes one miss after another.  Two kinds of requests overlap the misses
+// with the work: the records a link names (the next instruction's operands)
+// are asked for a step early, and so is the memory a few records further
+// on, since the arenas hand out records in the order they were made, which
+// is mostly the order the walks read them (the symbol list, the
+// instructions of consecutive blocks, the moves made for them).
+void Fetch(const void *p) { __builtin_prefetch(p); }
+void FetchRecord(Node n) {
+    Fetch(n);
+    Fetch(&n->reg);
+}
+// The lines of the record kFetchDistance bytes past n that hold the
+// fields the walks read.  The address is only a request: past the end of
+// an arena it fetches nothing, and it is never read.
+const uintptr_t kFetchDistance = 12 * sizeof(NodeDesc);
+void FetchAhead(Node n) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(n) + kFetchDistance;
+    Fetch(reinterpret_cast<const void *>(at));
+    Fetch(reinterpret_cast<const void *>(at + 64));
 }
 
 // Parameters of each procedure (by entry block) and the arrays and structs
@@ -149,8 +189,8 @@ const BranchForm &Form(int op) {
 }
 std::string_view BranchMnemonic(int op) { return Form(op).mnemonic; }
 
-// The conditional branches in `text`: where each line starts and its
-// opcode.  Most procedures are short enough for the 16-bit displacement
+// The conditional branches in the procedure: where each line starts and
+// its opcode.  Most procedures are short enough for the 16-bit displacement
 // and are written as they stand; a long one has just these lines redone.
 struct CondBranch {
     size_t at;
@@ -158,29 +198,38 @@ struct CondBranch {
 };
 std::vector<CondBranch> cond_branches;
 
-// Whether the procedure in `text` is too long for conditional branches
-// to reach across it.  Every line is at least one byte, so most
-// procedures are known to be short without counting their lines.
+// Whether the procedure is too long for conditional branches to reach
+// across it.  Every line is at least one byte, so most procedures are
+// known to be short without counting their lines.
 bool LongProcedure() {
     long limit = kShortBranchLimit - (long)cond_branches.size();
-    if ((long)text.size() <= limit) return false;
+    std::string_view proc = Procedure();
+    if ((long)proc.size() <= limit) return false;
     long lines = 0;
-    for (const char *p = text.data(), *end = p + text.size();
+    for (const char *p = proc.data(), *end = p + proc.size();
          (p = static_cast<const char *>(memchr(p, '\n', end - p))); p++)
         if (++lines > limit) return true;
     return false;
 }
 
-// Moves the procedure from `text` to the file's text.  In a long
-// procedure each conditional branch becomes the inverted branch over an
-// unconditional `b`, which reaches +-32 MB.
+// Finishes the procedure being written.  In a long procedure each
+// conditional branch becomes the inverted branch over an unconditional
+// `b`, which reaches +-32 MB.
 void Flush() {
-    const char *data = text.data();
-    size_t size = text.size();
     bool long_form = !cond_branches.empty() && LongProcedure();
-    // A place at or before `upto` in the text lies in the part copied
-    // from `pos` to offset `copied_to` of the file.
-    long file_at = zukAsmPlaceHook ? ftell(out_file) + (long)out.size() : 0;
+    // The procedure's first version: in place, or the copy that the long
+    // form is made from.
+    const char *data = text.data() + proc_start;
+    size_t size = ProcedureSize();
+    if (long_form) {
+        scratch.clear();
+        scratch.Add(Procedure());
+        text.Erase(proc_start, size);
+        data = scratch.data();
+    }
+    // A place at or before `upto` in the first version lies in the part
+    // copied from `pos` to offset `copied_to` of the file's procedure.
+    long file_at = zukAsmPlaceHook ? ftell(out_file) + (long)proc_start : 0;
     size_t next_place = 0;
     auto report = [&](size_t pos, size_t copied_to, size_t upto) {
         for (; next_place < places.size() && places[next_place].at <= upto; next_place++)
@@ -191,37 +240,37 @@ void Flush() {
     if (long_form) {
         for (const CondBranch &branch : cond_branches) {
             report(pos, written, branch.at);
-            out.Add(data + pos, branch.at - pos);
+            text.Add(data + pos, branch.at - pos);
             written += branch.at - pos;
             // "\t<mnemonic>\t<target>\n"
             const char *tab = static_cast<const char *>(
                 memchr(data + branch.at + 1, '\t', size - branch.at - 1));
             const char *end = static_cast<const char *>(memchr(tab, '\n', data + size - tab));
             std::string_view target(tab + 1, end - tab - 1);
-            size_t before = out.size();
-            out.Add('\t');
-            out.Add(std::string_view(Form(branch.op).inverted_mnemonic));
-            out.Add("\t.+8\t\t# far branch to ");
-            out.Add(target);
-            out.Add("\n\tb\t");
-            out.Add(target);
-            out.Add('\n');
-            written += out.size() - before;
+            size_t before = text.size();
+            text.Add('\t');
+            text.Add(std::string_view(Form(branch.op).inverted_mnemonic));
+            text.Add("\t.+8\t\t# far branch to ");
+            text.Add(target);
+            text.Add("\n\tb\t");
+            text.Add(target);
+            text.Add('\n');
+            written += text.size() - before;
             pos = end + 1 - data;
         }
     }
     report(pos, written, size);
-    out.Add(data + pos, size - pos);
+    if (long_form) text.Add(data + pos, size - pos);
     places.clear();
-    text.clear();
     cond_branches.clear();
-    if (out.size() >= kWriteSize) WriteOut();
+    proc_start = text.size();
+    if (proc_start >= kWriteSize) WriteOut();
 }
 
-// Where the last line of `text` that is not a comment or blank starts, or
-// npos.
+// Where the last line of the procedure that is not a comment or blank
+// starts, or npos.
 size_t LastCodeLine() {
-    std::string_view t = text.View();
+    std::string_view t = Procedure();
     size_t end = t.size();
     while (end > 0) {
         size_t nl = end >= 2 ? t.rfind('\n', end - 2) : t.npos;
@@ -238,7 +287,7 @@ size_t LastCodeLine() {
 bool EndsInJump() {
     size_t line = LastCodeLine();
     if (line == std::string_view::npos) return false;
-    std::string_view t = text.View();
+    std::string_view t = Procedure();
     return t.compare(line, 3, "\tb\t") == 0 || t.compare(line, 5, "\tblr\n") == 0;
 }
 
@@ -247,7 +296,7 @@ bool EndsInJump() {
 void DropBranchTo(const char *prefix, int num, const char *suffix) {
     if (!o3) return;
     size_t line = LastCodeLine();
-    std::string_view t = text.View();
+    std::string_view t = Procedure();
     if (line == t.npos || t.compare(line, 3, "\tb\t") != 0) return;
     Text &jump = probe;
     jump.clear();
@@ -257,7 +306,7 @@ void DropBranchTo(const char *prefix, int num, const char *suffix) {
     char after = line + n < t.size() ? t[line + n] : '\n';
     if (after != '\t' && after != '\n' && after != ' ') return;
     size_t end = t.find('\n', line);
-    text.Erase(line, end - line + 1);
+    text.Erase(proc_start + line, end - line + 1);
 }
 
 [[noreturn]] void Fail(const char *message) {
@@ -715,7 +764,7 @@ Block rotated_target;
 
 // The branch `op` (zukBeq .. zukBge) to target.
 void ConditionalBranch(int op, Block target) {
-    cond_branches.push_back({text.size(), op});
+    cond_branches.push_back({ProcedureSize(), op});
     put<"\t%s\tBB%i\n">(BranchMnemonic(op), target->num);
 }
 
@@ -724,7 +773,7 @@ void ConditionalBranch(int op, Block target) {
 bool RecordedInCr0(int r) {
     size_t line = LastCodeLine();
     if (line == std::string_view::npos) return false;
-    std::string_view t = text.View();
+    std::string_view t = Procedure();
     for (const char *form : {"\tandi.\t", "\tandis.\t"}) {
         probe.clear();
         probe.Put<"%s%i,">(form, r);
@@ -990,6 +1039,7 @@ void ClassifyAddresses(Block entry) {
     procedure_calls = false;
     for (Block b = entry; b && (b == entry || b->kind != blockProc); b = b->link) {
         for (Node n = b->first; n; n = n->next) {
+            FetchAhead(n);
             if (!n->deleted) {
                 if (EmitsCall(n)) procedure_calls = true;
                 Node x = n->x, y = n->y;
@@ -1937,16 +1987,6 @@ bool EarlyExitBeforeFrame(Block b) {
     return true;
 }
 
-// Writing the instructions is bound by memory latency more than by
-// formatting: consecutive instructions, their operands and the versions
-// that moves write lie apart in memory.  While one instruction is written
-// the next one's operands and the record after it are asked for, so that
-// their misses overlap the writing instead of following it.
-void Fetch(const void *p) { __builtin_prefetch(p); }
-void FetchRecord(Node n) {
-    Fetch(n);
-    Fetch(&n->reg);
-}
 // m is the instruction after the one being written; its record was asked
 // for one instruction earlier.
 void LookAhead(Node m) {
@@ -1969,6 +2009,7 @@ void BlockInstructions(Block b) {
     }
     if (b->first) FetchRecord(b->first);
     for (Node n = b->first; n; n = n->next) {
+        FetchAhead(n);
         if (n != b->last && n->next) LookAhead(n->next);
         if (!n->deleted) {
             NotePlace(nullptr, n);
@@ -2385,7 +2426,7 @@ void zukPPCMod(FILE *fff) {
 void zukDumpPPC(FILE *fff) {
     out_file = fff;
     text.clear();
-    out.clear();
+    proc_start = 0;
     places.clear();
     cond_branches.clear();
     stack_local_size = 0;
@@ -2422,6 +2463,7 @@ void zukDumpPPC(FILE *fff) {
     int bss_offset = 0;
     std::vector<Node> bss_globals, initialised;
     for (Node n = globscope; n; n = n->next) {
+        FetchAhead(n);
         if (n->mode != CSGVar) continue;
         if (n->symbol->initial_data) initialised.push_back(n);
         else if (n->lev == 0 && n->type) bss_globals.push_back(n);

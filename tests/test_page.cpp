@@ -334,36 +334,42 @@ TEST(Page, EachProcedureHasItsLinesAndAssembly) {
 
 TEST(Page, AssemblyRowsSplitTheFileByInstruction) {
     // Long enough for the far form of conditional branches, which turns
-    // one line of the procedure's text into two of the file.
-    std::string source = "int main() {\n  long i, x;\n  x = 0;\n  for (i = 0; i < 9; i++) {\n";
-    for (int k = 0; k < 4000; k++) source += "    x = x * " + std::to_string(k + 3) + " + i;\n";
-    source += "  }\n  WriteLong(x);\n}\n";
-    std::string assembly;
-    std::vector<PProc> procs = BuildPage(source, 0, &assembly);
-    ASSERT_EQ(procs.size(), 1u);
-    const PProc &p = procs[0];
-    ASSERT_NE(assembly.find("# far branch to"), std::string::npos);
+    // one line of the procedure's text into two of the file; alone, and
+    // after a procedure whose text is still waiting to be written.
+    for (const char *before : {"", "long one() {\n  return 1;\n}\n"}) {
+        SCOPED_TRACE(before);
+        std::string source = before;
+        source += "int main() {\n  long i, x;\n  x = 0;\n  for (i = 0; i < 9; i++) {\n";
+        for (int k = 0; k < 4000; k++)
+            source += "    x = x * " + std::to_string(k + 3) + " + i;\n";
+        source += "  }\n  WriteLong(x);\n}\n";
+        std::string assembly;
+        std::vector<PProc> procs = BuildPage(source, 0, &assembly);
+        ASSERT_EQ(procs.size(), before[0] ? 2u : 1u);
+        const PProc &p = procs.back();
+        ASSERT_NE(assembly.find("# far branch to"), std::string::npos);
 
-    // The rows are the file's lines, in order.
-    std::string joined;
-    for (const PRow &r : Col(p, "assembly").rows) joined += r.text + "\n";
-    EXPECT_NE(assembly.find(joined), std::string::npos);
+        // The rows are the file's lines, in order.
+        std::string joined;
+        for (const PRow &r : Col(p, "assembly").rows) joined += r.text + "\n";
+        EXPECT_NE(assembly.find(joined), std::string::npos);
 
-    // The loop's exit branch owns the whole far form; the statement after
-    // it still owns its own lines.
-    std::vector<PRow> exits = Rows(Col(p, "register allocation"), ": bge");
-    ASSERT_EQ(exits.size(), 1u);
-    std::string owned;
-    for (const PRow &r : Col(p, "assembly").rows)
-        if (r.value == exits[0].value) owned += r.text + "\n";
-    EXPECT_NE(owned.find("# far branch to"), std::string::npos) << owned;
-    EXPECT_NE(owned.find("\tb\tBB"), std::string::npos) << owned;
-    std::vector<PRow> last = Rows(Col(p, "register allocation"), "mul x^");
-    ASSERT_FALSE(last.empty());
-    std::string mul;
-    for (const PRow &r : Col(p, "assembly").rows)
-        if (r.value == last.back().value) mul += r.text;
-    EXPECT_NE(mul.find("mul"), std::string::npos) << mul;
+        // The loop's exit branch owns the whole far form; the statement after
+        // it still owns its own lines.
+        std::vector<PRow> exits = Rows(Col(p, "register allocation"), ": bge");
+        ASSERT_EQ(exits.size(), 1u);
+        std::string owned;
+        for (const PRow &r : Col(p, "assembly").rows)
+            if (r.value == exits[0].value) owned += r.text + "\n";
+        EXPECT_NE(owned.find("# far branch to"), std::string::npos) << owned;
+        EXPECT_NE(owned.find("\tb\tBB"), std::string::npos) << owned;
+        std::vector<PRow> last = Rows(Col(p, "register allocation"), "mul x^");
+        ASSERT_FALSE(last.empty());
+        std::string mul;
+        for (const PRow &r : Col(p, "assembly").rows)
+            if (r.value == last.back().value) mul += r.text;
+        EXPECT_NE(mul.find("mul"), std::string::npos) << mul;
+    }
 }
 
 TEST(Page, JsonStringsAreSafeInsideAScript) {
