@@ -371,8 +371,9 @@ int InitialisedFootprint(Node v) {
 // already uses for itself (the library's labels, block labels BB<n>,
 // labels beginning with "__" or "_l<digit>", _start) would be defined
 // twice, so it gets the prefix "_u_"; so does every name that already
-// begins with "_u_", which keeps the mapping one to one.
-std::string AsmName(const char *name) {
+// begins with "_u_", which keeps the mapping one to one.  The symbol is
+// the prefix (usually empty) followed by the name: "%s%s" writes it.
+std::string_view AsmPrefix(const char *name) {
     static const char *const kOwn[] = {
         "_start",    "write_long", "read_long",   "write_line", "div_by_10",
         "digit_ok",  "write_out",  "read_loop",   "check_minus", "not_minus",
@@ -384,10 +385,13 @@ std::string AsmName(const char *name) {
         for (const char *c = name + 2; *c; c++)
             if (*c < '0' || *c > '9') own = false;
     }
+    // Most names differ from all of these in their first letter.
     for (const char *k : kOwn)
-        if (strcmp(name, k) == 0) own = true;
-    return own ? std::string("_u_") + name : std::string(name);
+        if (k[0] == name[0] && strcmp(name, k) == 0) own = true;
+    return own ? "_u_" : "";
 }
+
+std::string AsmName(const char *name) { return std::string(AsmPrefix(name)) + name; }
 
 // --- Emitting operations ------------------------------------------------
 
@@ -500,14 +504,14 @@ void zukPPCPrintReg(Node n) {
     case CSGJmp:
         // A jump node without a block names a procedure by its name.
         if (n->jump_target) put<"BB%i">(n->jump_target->num);
-        else put<"%s">(AsmName(n->name).c_str());
+        else put<"%s%s">(AsmPrefix(n->name), n->name);
         return;
     default:
         if (n->master && n->master != n && n->master->mode == CSGVar)
             put<"%s^%i">(n->master->name,
                 n->current ? n->current->line_number : 0);
         else
-            put<"%s">(n->mode == CSGProc ? AsmName(n->name).c_str() : n->name);
+            put<"%s%s">(n->mode == CSGProc ? AsmPrefix(n->name) : "", n->name);
     }
 }
 
@@ -572,8 +576,8 @@ int Operand(Node n, int role) {
         // A global scalar used without its load: read it from memory.
         const char *op = n->type->size == 1 ? "lbz" : n->type->size == 2 ? "lhz" : "lwz";
         if (n->symbol->initial_data) {
-            put<"\tlis\t%i,%s@ha\n">(scratch, AsmName(n->name).c_str());
-            put<"\t%s\t%i,%s@l(%i)\n">(op, scratch, AsmName(n->name).c_str(), scratch);
+            put<"\tlis\t%i,%s%s@ha\n">(scratch, AsmPrefix(n->name), n->name);
+            put<"\t%s\t%i,%s%s@l(%i)\n">(op, scratch, AsmPrefix(n->name), n->name, scratch);
         } else {
             MemAccess(op, scratch, 14, n->symbol->bss_offset, scratch, "\n");
         }
@@ -1559,6 +1563,22 @@ void FreeLocalsAndSpills() {
     }
 }
 
+// The lines that store (or load) r16..r30 in the save area, the same in
+// every procedure below -O3: made once.
+std::string_view SavedRegisterLines(bool load) {
+    static Text lines[2];
+    Text &t = lines[load];
+    if (t.size() == 0) {
+        int offset = 4;
+        for (int reg = 0; reg < 32; reg++) {
+            if (!(kUsedRegMask & (1u << reg))) continue;
+            t.Put<"\t%s\t%i,%i(1)\t\t#\n">(load ? "lwz" : "stw", reg, offset);
+            offset += 4;
+        }
+    }
+    return t.View();
+}
+
 void ReturnO3();
 
 void Return() {
@@ -1573,12 +1593,7 @@ void Return() {
     put<"\tlwz\t13,0(1)\t\t# Restore link register from stack\n">();
     put<"\tmtlr\t13\t\t# Move r13 into link register\n">();
     put<"\t# Restore regs we use\n">();
-    int offset = 4;
-    for (int reg = 0; reg < 32; reg++) {
-        if (!(kUsedRegMask & (1u << reg))) continue;
-        put<"\tlwz\t%i,%i(1)\t\t#\n">(reg, offset);
-        offset += 4;
-    }
+    text.Add(SavedRegisterLines(true));
     put<"\taddi\t1,1,%i\t\t# Restore stack\n">(kSaveArea);
     put<"\tblr\n\n">();
 }
@@ -2027,10 +2042,10 @@ void ProcedureHeader(Block b) {
     Node proc = b->vars;
     const char *name = proc ? proc->name : "";
     if (b->prototype) {
-        put<".globl %s\n">(AsmName(name).c_str());
+        put<".globl %s%s\n">(AsmPrefix(name), name);
         return;
     }
-    put<"\n%s:\n\n">(AsmName(name).c_str());
+    put<"\n%s%s:\n\n">(AsmPrefix(name), name);
     if (strncmp(name, "main", 5) == 0) put<".globl %s\n">(name);
     o3_frame = optimize_level >= 3 && !b->entry;
     if (o3_frame && EarlyExitBeforeFrame(b)) return;  // the frame comes later
@@ -2056,12 +2071,7 @@ void FrameSetup(Block b) {
         put<"\tmflr\t13\t\t# Move link register into r13\n">();
         put<"\tstw\t13,0(1)\t\t# Store link register onto stack\n\n">();
         put<"\t# Backup regs we use\n">();
-        int offset = 4;
-        for (int reg = 0; reg < 32; reg++) {
-            if (!(kUsedRegMask & (1u << reg))) continue;
-            put<"\tstw\t%i,%i(1)\t\t#\n">(reg, offset);
-            offset += 4;
-        }
+        text.Add(SavedRegisterLines(false));
         put<"\t\t# Move %i params into proper registers\n">(num_params);
         // Parameters kept in spill slots are stored once the slots exist,
         // below; the others go to their registers now.
@@ -2128,7 +2138,7 @@ void FrameSetup(Block b) {
     if (o3_frame) ParametersO3(params);
 }
 
-const char *KindName(int kind) {
+std::string_view KindName(int kind) {
     switch (kind) {
     case blockDefault: return "Default!";
     case blockIf: return "If!";
@@ -2188,7 +2198,8 @@ Block LoopTest(Block h) {
 void BlockHeader(Block b) {
     DropBranchTo("BB", b->num, "");
     put<"# *** block %i">(b->num);
-    const char *captions[] = {"  fail ", "  branch ", "  rdom ", "  dsc ", "  next ", "  link "};
+    static constexpr std::string_view captions[] = {"  fail ", "  branch ", "  rdom ",
+                                                    "  dsc ",  "  next ",   "  link "};
     Block targets[] = {b->fail, b->branch, b->rdom, b->dsc, b->next, b->link};
     for (int i = 0; i < 6; i++) {
         if (targets[i]) put<"%s%i">(captions[i], targets[i]->num);
@@ -2221,7 +2232,7 @@ void InitialisedData(Node v) {
     if (HasTextData(v)) {
         if (!v->type || v->type->form != CSGArray) return;  // no storage
         const char *s = (const char *)v->symbol->initial_data;
-        if (v->lev == 0) put<"%s: .asciz \"">(AsmName(v->name).c_str());
+        if (v->lev == 0) put<"%s%s: .asciz \"">(AsmPrefix(v->name), v->name);
         else put<"_l%i_%s: .asciz \"">(v->lev, v->name);
         EscapedText(s);
         put<"\"\n">();
@@ -2233,11 +2244,11 @@ void InitialisedData(Node v) {
     memcpy(&value, v->symbol->initial_data, sizeof value);
     bool scalar = v->type && !IsAggregate(v->type);
     if (scalar && size == 1) {
-        put<"%s: .byte %i\n">(AsmName(v->name).c_str(), value & 0xFF);
+        put<"%s%s: .byte %i\n">(AsmPrefix(v->name), v->name, value & 0xFF);
     } else if (scalar && size == 2) {
-        put<"%s: .short %i\n">(AsmName(v->name).c_str(), (int)(short)value);
+        put<"%s%s: .short %i\n">(AsmPrefix(v->name), v->name, (int)(short)value);
     } else {
-        put<"%s: .int %i\n">(AsmName(v->name).c_str(), value);
+        put<"%s%s: .int %i\n">(AsmPrefix(v->name), v->name, value);
         if (size > 4) put<"\t.zero %i\n">(size - 4);
     }
 }
@@ -2515,7 +2526,7 @@ void zukDumpPPC(FILE *fff) {
     put<"#.bss\n">();
     put<".lcomm __bss_begin,0\n">();
     for (Node n : bss_globals)
-        put<".lcomm %s,%i,1\n">(AsmName(n->name).c_str(), n->type->size);
+        put<".lcomm %s%s,%i,1\n">(AsmPrefix(n->name), n->name, n->type->size);
 
     put<".data\n">();
     for (Node n : initialised) InitialisedData(n);
