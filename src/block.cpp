@@ -76,15 +76,28 @@ LoopShape LoopOf(Block head) {
 // Adds the jumps the layout does not give: a block whose only successor is
 // not the next block in the chain ends with a zukBr to it.
 void zukConnectBlocks() {
+    // The block's only successor when it is not the next block, which
+    // needs the jump; else null.
+    auto jump_target = [](Block b) -> Block {
+        if (b->fail && b->branch) return nullptr;
+        Block only = b->fail ? b->fail : b->branch;
+        return only != b->link ? only : nullptr;
+    };
+    // The last instruction of the blocks a few ahead that get a jump is
+    // asked for early, so that its read overlaps the work on the blocks
+    // before.
+    Block ahead = root_block;
+    for (int k = 0; ahead && k < 8; k++, ahead = ahead->link)
+        if (ahead->last && jump_target(ahead)) __builtin_prefetch(ahead->last);
     for (Block b = root_block; b; b = b->link) {
+        if (ahead) {
+            if (ahead->last && jump_target(ahead)) __builtin_prefetch(ahead->last);
+            ahead = ahead->link;
+        }
         if (b->fail && b->branch) {
             if (b->fail != b->link) zukError("Invalid Block!\n");
-        } else if (b->fail && b->fail != b->link) {
-            InsertInstruction(b, End, zukBr, CSGMakeJumpNode(&globscope, b->fail),
-                              nullptr);
-        } else if (b->branch && b->branch != b->link) {
-            InsertInstruction(b, End, zukBr,
-                              CSGMakeJumpNode(&globscope, b->branch), nullptr);
+        } else if (Block target = jump_target(b)) {
+            InsertInstruction(b, End, zukBr, CSGMakeJumpNode(&globscope, target), nullptr);
         }
     }
 }
