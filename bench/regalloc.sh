@@ -25,7 +25,7 @@ build=build-bench
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DRADUR_SANITIZE=OFF \
       -DRADUR_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target radur radur_core >/dev/null
+cmake --build "$build" -j8 --target radur radur_core >/dev/null
 g++ -std=c++20 -O2 -Isrc bench/regalloc_bench.cpp "$build/libradur_core.a" \
     -o "$build/regalloc_bench"
 

@@ -62,6 +62,7 @@ int main(int argc, char **argv) {
     }
     for (Node s = globscope; s; s = s->next) {
         sum = (sum ^ static_cast<unsigned>(s->reg + 1)) * 1099511628211ull;
+        if (!s->symbol) continue;  // jump nodes and constants have none
         for (Node v = s->symbol->var_list; v; v = v->next)
             sum = (sum ^ static_cast<unsigned>(v->reg + 1)) * 1099511628211ull;
     }

@@ -787,9 +787,6 @@ void count_work(long long units) {
                  "nested too deeply");
 }
 
-// The node holding each number of the procedure being walked.
-std::vector<Node> numbered;
-
 // For each number, the last pairing of live values (pair_all_live) that
 // took it in, 0 for none.  Links are never taken away, so two numbers
 // with the same pairing are linked already: the pairings and the links of
@@ -848,6 +845,10 @@ struct Keys {
     std::vector<unsigned> defined, seen;
     unsigned scan = 0;
 } keys;
+
+// Procedures of up to this many keys leave the memory of their copy to
+// the next one.
+const size_t kKeepKeys = 1 << 16;
 
 int key_of(Node o) {
     if (o->mark == keys.mark) return o->ind;
@@ -960,11 +961,14 @@ const BlockSteps &steps_of(Block b) {
 }
 
 // Ends the procedure: every node met gets its number in `ind`, or back
-// what it held.
-void restore_inds() {
-    for (size_t k = 0; k < keys.node.size(); k++)
-        keys.node[k].node->ind =
-            keys.number[k] >= 0 ? keys.number[k] : keys.node[k].old_ind;
+// what it held, and with colours, a numbered node its colour in `reg`.
+void restore_inds(const int *colours) {
+    for (size_t k = 0; k < keys.node.size(); k++) {
+        Node o = keys.node[k].node;
+        int n = keys.number[k];
+        o->ind = n >= 0 ? n : keys.node[k].old_ind;
+        if (n >= 0 && colours) o->reg = colours[n];
+    }
 }
 
 bool has_number(int key) { return key >= 0 && keys.number[key] >= 0; }
@@ -972,8 +976,6 @@ bool has_number(int key) { return key >= 0 && keys.number[key] >= 0; }
 int give_number(int key, int *u) {
     int n = (*u)++;
     keys.number[key] = n;
-    if (numbered.size() <= static_cast<size_t>(n)) numbered.resize(n + 1);
-    numbered[n] = keys.node[key].node;
     if (paired_in.size() <= static_cast<size_t>(n)) paired_in.resize(n + 1, 0);
     paired_in[n] = 0;
     return n;
@@ -1380,11 +1382,8 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
 void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
                                  set_type **current_set,
                                  liveset_type **liveset, int *max) {
-    if (allocator_depth == 0) {
-        if (*max == 0) numbered.clear();
-        // A new walk may bring a new matrix: no pairing counts for it.
-        std::fill(paired_in.begin(), paired_in.end(), 0u);
-    }
+    // (No pairing of an earlier walk counts: a number's entry in
+    // paired_in is cleared when the number is given.)
     allocator_depth++;
 
     Block b = end_block;
@@ -1683,13 +1682,14 @@ void zukRegisterAllocateProcedure(Block t, Block e) {
     if (matrix->sparse) matrix->sparse->implicit = true;
     int count = 0;
     allocator_depth = 0;
-    numbered.clear();
     walk_work = 0;
     zukRegisterAllocateBeginEnd(t, e, &live, &matrix, &count);
     finish_runs(matrix);
-    restore_inds();
     if (liveness_hook) {
-        numbered.resize(count > 0 ? count : 1);
+        restore_inds(nullptr);
+        std::vector<Node> numbered(count > 0 ? count : 1);
+        for (size_t k = 0; k < keys.node.size(); k++)
+            if (keys.number[k] >= 0) numbered[keys.number[k]] = keys.node[k].node;
         liveness_hook(t, e, matrix, count, numbered.data());
     }
 
@@ -1708,15 +1708,16 @@ void zukRegisterAllocateProcedure(Block t, Block e) {
     // Every node numbered in this walk, and only those, takes its
     // colour: the same nodes as a scan of the blocks and the symbol
     // list would find, without walking the whole program each time.
-    for (size_t i = 0; i < numbered.size() && i < (size_t)count; i++)
-        if (numbered[i]) numbered[i]->reg = reg_assign[i];
+    restore_inds(reg_assign);
     t->regs_used = count ? most + 1 : 0;
 
     free(reg_assign);
     free_liveset(matrix);
     free_set(live);
     release_spare_sets();
-    numbered.clear();
+    // The copy of a large procedure is given back rather than kept to the
+    // end of the run, where the back end reaches the peak of memory.
+    if (keys.node.capacity() > kKeepKeys) keys = Keys();
 }
 
 void zukRegisterAllocateAll(Block root) {
