@@ -12,10 +12,12 @@
 //
 // Requires: loop-invariant code motion done (the terms added to the
 // counter are found invariant only once they stand before the loop), SSA
-// form, the parser's loop shapes.  Adds phis (two cells: the entry value,
-// then the back edge's, as the parser makes them), versions of the
-// counter's variable, moves and arithmetic; deletes instructions nothing
-// uses any longer.  Keeps the users index and the loop forest.
+// form, the parser's loop shapes; reads the instructions LICM left in
+// each loop from its lists (licm.h) when it made them.  Adds phis (two
+// cells: the entry value, then the back edge's, as the parser makes
+// them), versions of the counter's variable, moves and arithmetic;
+// deletes instructions nothing uses any longer.  Keeps the users index
+// and the loop forest.
 //
 // Exactness: the new value is counter * scale + terms, all of it modulo
 // 2^32; a product, a left shift and additions are all exact in that ring,
@@ -34,6 +36,7 @@
 
 #include "arena.h"
 #include "ir_generator.h"
+#include "licm.h"
 #include "live_uses.h"
 #include "loops.h"
 #include "scanner.h"
@@ -225,9 +228,9 @@ class Tags {
 // One for all loops, so that its vectors keep their memory.
 class Reducer {
   public:
-    Reducer(const LoopForest &f, UseCounts &uses, std::vector<std::pair<Node, Node>> &replaced,
-            std::vector<Node> &orphans)
-        : f_(f), uses_(uses), replaced_(replaced), orphans_(orphans) {}
+    Reducer(const LoopForest &f, const LoopInstructions *kept, UseCounts &uses,
+            std::vector<std::pair<Node, Node>> &replaced, std::vector<Node> &orphans)
+        : f_(f), kept_(kept), uses_(uses), replaced_(replaced), orphans_(orphans) {}
 
     void Run(const Loop &l) {
         l_ = &l;
@@ -243,13 +246,37 @@ class Reducer {
     }
 
   private:
-    // The live instructions of the loop's own blocks, in order, and the
+    // The live instructions of the loop's own blocks that can be counters'
+    // steps or affine values (zukReadByInduction), in order, and the
     // versions their moves make (sorted): a counter's back-edge version is
     // one of these, so the head's phis that are no counters are told
-    // without reading their versions.
+    // without reading their versions.  From LICM's lists when there are.
     void ReadOwnBlocks() {
         own_.clear();
         backs_.clear();
+        if (kept_) {
+            auto [from, to] = kept_->of_loop[index_];
+            for (int k = from; k < to; k++) Own(kept_->list[k]);
+#ifdef RADUR_CHECK_IR
+            std::vector<Node> listed = std::move(own_);
+            own_.clear();
+            backs_.clear();
+            WalkOwnBlocks();
+            if (listed != own_) zukError("loop instructions listed before a change of the loop");
+#endif
+        } else {
+            WalkOwnBlocks();
+        }
+        std::sort(backs_.begin(), backs_.end());
+    }
+
+    void Own(Node i) {
+        if (i->deleted || !zukReadByInduction(i->op)) return;
+        own_.push_back(i);
+        if (i->op == zukMove && i->y) backs_.push_back(i->y);
+    }
+
+    void WalkOwnBlocks() {
         for (Block b = l_->head; b; b = b->link) {
             // The blocks of loops inside this one are theirs.
             const Loop *inner = b == l_->head ? nullptr : f_.HeadedBy(b);
@@ -258,14 +285,9 @@ class Reducer {
                 continue;
             }
             if (Innermost(b))
-                for (Node i = b->first; i; i = i->next) {
-                    if (i->deleted) continue;
-                    own_.push_back(i);
-                    if (i->op == zukMove && i->y) backs_.push_back(i->y);
-                }
+                for (Node i = b->first; i; i = i->next) Own(i);
             if (b == l_->latch) break;
         }
-        std::sort(backs_.begin(), backs_.end());
     }
 
     void ReduceForms() {
@@ -605,6 +627,7 @@ class Reducer {
     };
 
     const LoopForest &f_;
+    const LoopInstructions *kept_;  // LICM's lists, or null
     const Loop *l_ = nullptr;
     int index_ = 0;  // l_'s in f_.loops
     UseCounts &uses_;
@@ -662,7 +685,7 @@ void zukReduceInductionVariables() {
     UseCounts uses;
     std::vector<std::pair<Node, Node>> replaced;
     std::vector<Node> orphans;
-    Reducer reducer(f, uses, replaced, orphans);
+    Reducer reducer(f, zukTakeLoopInstructions(), uses, replaced, orphans);
     for (const Loop &l : f.loops)
         if (l.preheader) reducer.Run(l);
     // The users of the replaced values take the variables, found through

@@ -6,7 +6,8 @@
 // fail/branch), SSA form, no fake stores.  Keeps SSA form and every
 // block's successors, the users index (operands it changes are noted) and
 // the loop forest; moves instructions between blocks, changes nothing
-// else.  Runs before the use fields are computed.
+// else.  Runs before the use fields are computed.  Lists what stays in
+// each loop for the induction variables (licm.h).
 //
 // What moves: arithmetic, and the loads that cannot see a store of the
 // loop.  The preheader runs even when the loop's test is false on entry,
@@ -68,12 +69,17 @@ void StampWritten(const LoopForest &f, const Loop &l, Writes *w) {
         f.objects[k]->mark = w->objects;
 }
 
+LoopInstructions kept;
+bool have_kept = false;
+
 class Mover {
   public:
     Mover(const LoopForest &f, const Loop &l) : f_(f), l_(l) {}
 
     void Run() {
         writes_ = LoopWrites(f_, l_);
+        int index = static_cast<int>(&l_ - f_.loops.data());
+        kept.of_loop[index].first = static_cast<int>(kept.list.size());
         for (Block b = l_.head; b; b = b->link) {
             // A loop inside this one that has a preheader went through its
             // own Mover first.  What stayed in it is not invariant here
@@ -85,6 +91,7 @@ class Mover {
                 b = inner->latch;
                 continue;
             }
+            bool own = f_.Innermost(b) == index;
             Node i = b->first;
             while (i) {
                 Node next = i->next;
@@ -98,16 +105,18 @@ class Mover {
                     }
                     zukAppendToPreheader(l_.preheader, i);
                     moved_.push_back(i);
-                } else if (!i->deleted && !writes_.recursive) {
+                } else if (!i->deleted) {
+                    if (own && zukReadByInduction(i->op)) kept.list.push_back(i);
                     // Across a recursive call the constant takes a saved
                     // register, saved and restored at every level of the
                     // recursion: dearer than making it where it is used.
-                    HoistConstants(i);
+                    if (!writes_.recursive) HoistConstants(i);
                 }
                 i = next;
             }
             if (b == l_.latch) break;
         }
+        kept.of_loop[index].second = static_cast<int>(kept.list.size());
     }
 
     // What moved, in order (for the merging of equal moved instructions).
@@ -257,12 +266,25 @@ void MergeMoved(const std::vector<Node> &moved) {
 
 }  // namespace
 
+bool zukReadByInduction(int op) {
+    return op == zukMove || op == zukAdd || op == zukSub || op == zukMul || op == zukLshift;
+}
+
+const LoopInstructions *zukTakeLoopInstructions() {
+    if (!have_kept) return nullptr;
+    have_kept = false;
+    return &kept;
+}
+
 void zukMoveLoopInvariants() {
     zukPrint(zukProgress, "OPTIMIZING: Moving loop-invariant code out of loops...\n");
     // The masks' walk found the forest (loops.h), or it is found here.
     const LoopForest &f = zukLoopForest();
     Node zero = CSGMakeConstNode(&globscope, CSGlongType, 0);
     std::vector<Node> moved;
+    kept.list.clear();
+    kept.of_loop.assign(f.loops.size(), {0, 0});
+    have_kept = true;
     for (const Loop &l : f.loops) {
         if (!l.preheader) continue;
         Mover m(f, l);
