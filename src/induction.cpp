@@ -230,14 +230,20 @@ class Reducer {
   public:
     Reducer(const LoopForest &f, const LoopInstructions *kept, UseCounts &uses,
             std::vector<std::pair<Node, Node>> &replaced, std::vector<Node> &orphans)
-        : f_(f), kept_(kept), uses_(uses), replaced_(replaced), orphans_(orphans) {}
+        : f_(f), kept_(kept), walk_(f.loops.size(), 0), uses_(uses), replaced_(replaced),
+          orphans_(orphans) {}
 
     void Run(const Loop &l) {
         l_ = &l;
         index_ = static_cast<int>(&l - f_.loops.data());
         ReadOwnBlocks();
         FindCounters();
-        if (!counters_.empty()) ReduceForms();
+        if (!counters_.empty() && ReduceForms()) {
+            // What the variables start from went to the end of the
+            // preheader: the loop whose block that is reads its blocks.
+            int around = f_.Innermost(l_->preheader);
+            if (around >= 0) walk_[around] = 1;
+        }
         tags_.Clear();
         counters_.clear();
         null_counter_ = nullptr;
@@ -250,11 +256,12 @@ class Reducer {
     // steps or affine values (zukReadByInduction), in order, and the
     // versions their moves make (sorted): a counter's back-edge version is
     // one of these, so the head's phis that are no counters are told
-    // without reading their versions.  From LICM's lists when there are.
+    // without reading their versions.  From LICM's lists when there are,
+    // unless a loop inside this one made instructions in its blocks.
     void ReadOwnBlocks() {
         own_.clear();
         backs_.clear();
-        if (kept_) {
+        if (kept_ && !walk_[index_]) {
             auto [from, to] = kept_->of_loop[index_];
             for (int k = from; k < to; k++) Own(kept_->list[k]);
 #ifdef RADUR_CHECK_IR
@@ -290,7 +297,8 @@ class Reducer {
         }
     }
 
-    void ReduceForms() {
+    // Whether any variable was made.
+    bool ReduceForms() {
         for (Node i : own_) {
             Form form;
             if (!FormOf(i, &form)) continue;
@@ -347,6 +355,7 @@ class Reducer {
             g.made = true;
             made++;
         }
+        return made > 0;
     }
 
     bool Innermost(Block b) const { return f_.Innermost(b) == index_; }
@@ -628,6 +637,7 @@ class Reducer {
 
     const LoopForest &f_;
     const LoopInstructions *kept_;  // LICM's lists, or null
+    std::vector<char> walk_;        // by loop: read its blocks, not the list
     const Loop *l_ = nullptr;
     int index_ = 0;  // l_'s in f_.loops
     UseCounts &uses_;

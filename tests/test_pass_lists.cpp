@@ -23,11 +23,16 @@ namespace {
 
 // Records updated in place (the loads of p[i].v and p[i].x after their
 // stores take the stored values), a store-only block, an input between a
-// store and a load of g, a call, and a char store between word accesses.
+// store and a load of g, a call, and a char store between word accesses;
+// nested loops, the outer one stepping where the inner one's row starts.
 const char *kProgram =
     "struct pt { long x; long v; } p[8];\n"
-    "long g; char c;\n"
+    "long g; char c; int q[2][3][4];\n"
     "long bump(long v) { while (v > 100) { v = v - 1; } g = g + v; return g; }\n"
+    "long sum_q() { long i; long j; long k; long s; s = 0;\n"
+    "  for (i = 0; i < 2; i++) { for (j = 0; j < 3; j++) { for (k = 0; k < 4; k++) {\n"
+    "    s = s + q[i][j][k]; } } }\n"
+    "  return s; }\n"
     "int main() { long i; long r; i = 0;\n"
     "  while (i < 8) {\n"
     "    p[i].v = i - 3; p[i].x = p[i].x + p[i].v;\n"
@@ -37,6 +42,7 @@ const char *kProgram =
     "  while (i < 8) { g = i; ReadLong(r); p[i].x = g + r + bump(i);\n"
     "    c = 7; p[i].v = p[i].x + c; g = p[i].v; i = i + g; }\n"
     "  i = 0; while (i < 8) { WriteLong(p[i].x); i = i + 1; }\n"
+    "  WriteLong(sum_q());\n"
     "  return 0; }\n";
 
 // The assembly of kProgram at -O3 with the IR check on: with `extra` run
