@@ -436,20 +436,24 @@ int SpillOffset(Node n) {
     return stack_local_size + 4 * (n->reg - reg_count) + pushed_bytes;
 }
 
-int zukPPCGetReg(Node n, int role) {
+// Asked for every operand and result: inlined, as are the tests for a
+// spill slot below (the spill itself is rare and stays out of line).
+[[gnu::always_inline]] inline int zukPPCGetReg(Node n, int role) {
     if (!n || n->reg < 0) return -1;
     if (n->reg >= reg_count) return role == kResult ? 8 : role == kFirst ? 9 : 10;
     return reg_table[n->reg];
 }
 
-void zukPPCLoadSpill(Node n, int role) {
-    if (!n || n->reg < reg_count) return;
+[[gnu::noinline]] void LoadSpill(Node n, int role) {
     MemAccess("lwz", role == kSecond ? 10 : 9, 1, SpillOffset(n), 12, "\n");
 }
+[[gnu::always_inline]] inline void zukPPCLoadSpill(Node n, int role) {
+    if (n && n->reg >= reg_count) LoadSpill(n, role);
+}
 
-void zukPPCStoreSpill(Node n) {
-    if (!n || n->reg < reg_count) return;
-    MemAccess("stw", 8, 1, SpillOffset(n), 12, "\n");
+[[gnu::noinline]] void StoreSpill(Node n) { MemAccess("stw", 8, 1, SpillOffset(n), 12, "\n"); }
+[[gnu::always_inline]] inline void zukPPCStoreSpill(Node n) {
+    if (n && n->reg >= reg_count) StoreSpill(n);
 }
 
 void zukPPCLoadConst(int reg, int val) {

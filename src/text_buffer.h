@@ -170,8 +170,9 @@ private:
     }
 
     // Numbers are written where p points, and the end is returned.  Most
-    // are registers and small offsets, of one or two digits.
-    static char *WriteUnsigned(char *p, unsigned v) {
+    // are registers and small offsets, of one or two digits: inlined, since
+    // a call cost more than writing them.
+    [[gnu::always_inline]] static char *WriteUnsigned(char *p, unsigned v) {
         if (v < 10) {
             *p = static_cast<char>('0' + v);
             return p + 1;
@@ -182,7 +183,7 @@ private:
         }
         return WriteLongUnsigned(p, v);
     }
-    static char *WriteInt(char *p, int v) {
+    [[gnu::always_inline]] static char *WriteInt(char *p, int v) {
         unsigned magnitude = static_cast<unsigned>(v);
         if (v < 0) {
             *p++ = '-';
