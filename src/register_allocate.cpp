@@ -1134,10 +1134,11 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
     // Members all taken in by one earlier pairing are linked already.
     // Nested regions that keep the same values live would otherwise pair
     // them again at every level, a square of the live values each time.
-    bool all_paired = m > 0 && paired_in[members[0]] != 0;
-    for (int p : members)
-        all_paired = all_paired && paired_in[p] == paired_in[members[0]];
-    if (all_paired) return;
+    if (m > 0 && paired_in[members[0]] != 0 &&
+        std::all_of(members.begin(), members.end(), [](int p) {
+            return paired_in[p] == paired_in[members[0]];
+        }))
+        return;
     link_all_members(live, matrix, count, members);
     if (++pairings == 0) {  // wrapped round: forget the earlier pairings
         std::fill(paired_in.begin(), paired_in.end(), 0u);
