@@ -297,6 +297,9 @@ class Walker {
         auto enter = [&](Block b) {
             if (mark) b->cse_mark = mark;
             stack.push_back(Frame{b, b->dsc, undo_.size()});
+            // The walk goes on to the first child, most often: its first
+            // instruction is fetched while this block is done.
+            if (b->dsc && b->dsc->first) __builtin_prefetch(b->dsc->first);
             DoBlock(b);
         };
         enter(root);
