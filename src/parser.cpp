@@ -464,11 +464,17 @@ static void TraceFirstFormal(const void *formal) {
 // Every argument is computed first; the parameter instructions then stand
 // together right before the call, so no inner call (nor the remainder
 // routine) can come between them.
+//
+// The arguments wait on one stack shared by all calls: those of a call
+// inside an argument are pushed above the outer call's and gone again
+// before the outer call goes on, and no call pays for a vector of its own.
+static std::vector<std::pair<Node, Node>> waiting_args;  // value, its formal
+
 static void ExpList(Node *x) {
     Node proc = *x;
     Node curr = proc->symbol->dsc;
     TraceFirstFormal(curr);
-    std::vector<std::pair<Node, Node>> args;  // value, its formal
+    const size_t first = waiting_args.size();
     for (;;) {
         Node arg = nullptr;
         Expression(&arg);
@@ -476,15 +482,19 @@ static void ExpList(Node *x) {
         if (arg->type && arg->type->form == CSGStruct)
             zukError("array or struct used as a value");
         if (!IsParameterOf(curr, proc)) zukError("Wrong number of parameters");
-        if (!args.empty() && arg->type != curr->type) zukError("incorrect type 2");
+        if (waiting_args.size() > first && arg->type != curr->type) zukError("incorrect type 2");
         CSGPrepareValue(&arg);
-        args.push_back({arg, curr});
+        waiting_args.push_back({arg, curr});
         curr = curr->next;
         if (sym != zukTcomma) break;
         sym = Get();
     }
     if (IsParameterOf(curr, proc)) zukError("too few parameters");
-    for (auto &a : args) CSGParameter(&a.first, a.second->type, a.second->mode);
+    for (size_t i = first; i < waiting_args.size(); i++) {
+        auto &[value, formal] = waiting_args[i];
+        CSGParameter(&value, formal->type, formal->mode);
+    }
+    waiting_args.resize(first);
 }
 
 // call = identifier "(" arguments ")".  Entered at "(" with the procedure's
@@ -1019,7 +1029,7 @@ static void ForStatement() {
         sym = saved_sym;
         memcpy(zukId, saved_id, sizeof zukId);
         zukVal = saved_val;
-        snprintf(zukString, sizeof zukString, "%s", saved_string.c_str());
+        memcpy(zukString, saved_string.c_str(), saved_string.size() + 1);
     }
     CloseLoop(head, cond_block, body, cond, enclosing_phi, enclosing_path,
               exits);

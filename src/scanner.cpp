@@ -22,6 +22,8 @@
 #include "globals.h"
 
 unsigned int zukVal;
+int zuk_scanner_line;
+bool zuk_scanner_done;
 char zukId[32];
 char zukString[1024];
 
@@ -29,8 +31,6 @@ namespace {
 
 FILE *source;           // the source file, open for the whole run
 int ch = EOF;           // look-ahead: next byte not yet consumed, or EOF
-int line;               // line holding the look-ahead; 0 until opened
-int done_scanning;      // set once zukTeof has been returned
 bool at_end;            // the end of the file has been read
 
 // The bytes are read a large block at a time straight from the file
@@ -238,7 +238,7 @@ void skipComment() {
     nextChar();
     for (;;) {
         while (ch != '*' && ch != EOF) {
-            if (ch == '\n') line++;
+            if (ch == '\n') zuk_scanner_line++;
             nextChar();
         }
         if (ch == EOF) break;
@@ -290,7 +290,7 @@ void echoLine() {
     Rereader in(source ? fileno(source) : -1);
     long offset = 0;
     int c = 0;
-    for (int skip = line - 1; skip > 0; offset++) {
+    for (int skip = zuk_scanner_line - 1; skip > 0; offset++) {
         c = in.get();
         if (c == EOF) break;
         if (c == '\n') skip--;
@@ -318,8 +318,8 @@ void zukScannerInit(const char *filename) {
     unread = filled = buffer;
     buffer_offset = 0;
     at_end = false;
-    line = 0;
-    done_scanning = 0;
+    zuk_scanner_line = 0;
+    zuk_scanner_done = false;
     if (!filename) filename = "";
     source = fopen(filename, "r");
     // fopen accepts a directory on Linux; reading it would only fail later.
@@ -332,11 +332,9 @@ void zukScannerInit(const char *filename) {
         printf("Could not open file %s! ", filename);
         zukError("Problem opening file!");
     }
-    line = 1;
+    zuk_scanner_line = 1;
     nextChar();
 }
-
-int zukSourceLine() { return done_scanning ? 0 : line; }
 
 int zukGetChar() {
     int c = ch;
@@ -347,14 +345,14 @@ int zukGetChar() {
 int zukGetToken() {
     for (;;) {
         // White space within the block is skipped with a local pointer.
-        // The newlines are counted in a local: `line` itself could be
+        // The newlines are counted in a local: the line count itself could be
         // written through the byte pointer as far as the compiler knows,
         // and would be loaded and stored for every byte.
         if (ch != EOF && ch <= ' ') {
             const unsigned char *p = unread - 1;
             int newlines = 0;
             while (p < filled && *p <= ' ') newlines += *p++ == '\n';
-            line += newlines;
+            zuk_scanner_line += newlines;
             if (p < filled) {
                 ch = *p;
                 unread = p + 1;
@@ -365,11 +363,11 @@ int zukGetToken() {
             }
         }
         while (ch != EOF && ch <= ' ') {
-            if (ch == '\n') line++;
+            if (ch == '\n') zuk_scanner_line++;
             nextChar();
         }
         if (ch == EOF) {
-            done_scanning = 1;
+            zuk_scanner_done = true;
             return zukTeof;
         }
         if (is(ch, kLetter | kUnderscore)) return grabIdentifier();
@@ -437,7 +435,7 @@ int zukGetToken() {
         case '\\':
             nextChar();
             if (ch != '\n') zukError("Backslash must be followed by newline!");
-            line++;
+            zuk_scanner_line++;
             nextChar();
             continue;
         default:
@@ -496,10 +494,10 @@ void zukPrintNumberLine(int kind, const char *text, int number) {
 
 void zukError(const char *message) {
     if (!message) message = "";
-    if (done_scanning || line == 0) {
+    if (zuk_scanner_done || zuk_scanner_line == 0) {
         printf("ERROR! %s\n", message);
     } else {
-        printf("ERROR! %s at line %i\n", message, line);
+        printf("ERROR! %s at line %i\n", message, zuk_scanner_line);
         echoLine();
     }
     fflush(stdout);

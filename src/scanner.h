@@ -7,8 +7,13 @@ void zukScannerInit(const char *filename);
 int zukGetToken();
 // Returns the look-ahead character raw and reads the next one.
 int zukGetChar();
+// The line holding the look-ahead (0 until a file is opened), and whether
+// the end of the file has been returned; kept for zukSourceLine, which
+// every instruction asks.
+extern int zuk_scanner_line;
+extern bool zuk_scanner_done;
 // The source line being read; 0 once the end of the file is reached.
-int zukSourceLine();
+inline int zukSourceLine() { return zuk_scanner_done ? 0 : zuk_scanner_line; }
 // Prints the report (with the source line while the file is being read)
 // and ends the process with status 1.
 [[noreturn]] void zukError(const char *message);
