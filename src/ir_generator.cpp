@@ -140,6 +140,22 @@ RememberedConst &RememberedFor(int val) {
     return remembered_consts[(h >> 24) % std::size(remembered_consts)];
 }
 
+// CSGMakeConstNode for a value with no remembered answer: out of line, so
+// that the check before it costs no more than a few loads.
+[[gnu::noinline]] Node FindOrMakeConst(Type typ, int val, RememberedConst &r) {
+    Node c = FindNumbered(kNumberedConst, val);
+    if (!c) {
+        char name[16];
+        name[sizeof name - 1] = '\0';
+        c = AddNumbered(kNumberedConst, val, zukDecimal(val, name + sizeof name - 1));
+        c->mode = CSGConst;
+        c->type = typ;
+        c->val = val;
+    }
+    if (remembering_consts) r = RememberedConst{val, current_level, consts_generation, c};
+    return c;
+}
+
 }  // namespace
 
 void CSGRememberConstants(bool on) {
@@ -154,17 +170,7 @@ Node CSGMakeConstNode(Node *, Type typ, int val) {
     if (remembering_consts && r.generation == consts_generation && r.val == val &&
         r.level == current_level)
         return r.node;
-    Node c = FindNumbered(kNumberedConst, val);
-    if (!c) {
-        char name[16];
-        name[sizeof name - 1] = '\0';
-        c = AddNumbered(kNumberedConst, val, zukDecimal(val, name + sizeof name - 1));
-        c->mode = CSGConst;
-        c->type = typ;
-        c->val = val;
-    }
-    if (remembering_consts) r = RememberedConst{val, current_level, consts_generation, c};
-    return c;
+    return FindOrMakeConst(typ, val, r);
 }
 
 // The address node of the variable in *point_to, named "^" + its name for
