@@ -254,10 +254,11 @@ class Reducer {
   private:
     // The live instructions of the loop's own blocks that can be counters'
     // steps or affine values (zukReadByInduction), in order, and the
-    // versions their moves make (sorted): a counter's back-edge version is
-    // one of these, so the head's phis that are no counters are told
-    // without reading their versions.  From LICM's lists when there are,
-    // unless a loop inside this one made instructions in its blocks.
+    // versions their moves make from an addition or subtraction (sorted,
+    // with its operands): a counter's back-edge version is one of these, so
+    // the head's phis that are no counters are told without reading their
+    // versions.  From LICM's lists when there are, unless a loop inside
+    // this one made instructions in its blocks.
     void ReadOwnBlocks() {
         own_.clear();
         backs_.clear();
@@ -274,13 +275,19 @@ class Reducer {
         } else {
             WalkOwnBlocks();
         }
-        std::sort(backs_.begin(), backs_.end());
+        std::sort(backs_.begin(), backs_.end(),
+                  [](const Back &a, const Back &b) { return a.version < b.version; });
     }
 
     void Own(Node i) {
         if (i->deleted || !zukReadByInduction(i->op)) return;
         own_.push_back(i);
-        if (i->op == zukMove && i->y) backs_.push_back(i->y);
+        if (i->op != zukMove || !i->y) return;
+        // A counter's step: the addition or subtraction right before
+        // the move, most often, so its record is at hand.
+        Node a = i->x;
+        if (a && a->mode == CSGInstr && !a->deleted && (a->op == zukAdd || a->op == zukSub))
+            backs_.push_back({i->y, a->x, a->y});
     }
 
     void WalkOwnBlocks() {
@@ -366,7 +373,7 @@ class Reducer {
         for (Node phi = l_->head->first; phi && phi->op == zukPhi; phi = phi->next) {
             if (phi->deleted || !phi->y || !phi->y->next) continue;
             Node back = phi->y->next->x;
-            if (!std::binary_search(backs_.begin(), backs_.end(), back)) continue;
+            if (!MayStep(back, phi->x)) continue;
             Node move = back->current;
             if (!move || move->mode != CSGInstr || move->op != zukMove ||
                 move->deleted || move->y != back || !Innermost(move->block))
@@ -389,6 +396,17 @@ class Reducer {
             if (counters_[k].version) tags_.Add(counters_[k].version).counter = static_cast<int>(k);
             else null_counter_ = &counters_[k];
         }
+    }
+
+    // Whether a move of the loop's own blocks makes `back` from an
+    // addition or subtraction with an operand `v`: what a counter's back
+    // edge needs, told from the list, not from the version's record.
+    bool MayStep(Node back, Node v) const {
+        auto at = std::lower_bound(backs_.begin(), backs_.end(), back,
+                                   [](const Back &b, Node n) { return b.version < n; });
+        for (; at != backs_.end() && at->version == back; ++at)
+            if (at->x == v || at->y == v) return true;
+        return false;
     }
 
     // The counter whose version o is, or null.
@@ -643,7 +661,13 @@ class Reducer {
     UseCounts &uses_;
     std::vector<std::pair<Node, Node>> &replaced_;
     std::vector<Node> &orphans_;  // operands shared values no longer use
-    std::vector<Node> own_, backs_;
+    // A version a move of the own blocks makes from an addition or
+    // subtraction, and that one's operands.
+    struct Back {
+        Node version, x, y;
+    };
+    std::vector<Node> own_;
+    std::vector<Back> backs_;
     std::vector<Counter> counters_;
     const Counter *null_counter_ = nullptr;  // a counter whose version is null
     std::vector<FormOfInstr> forms_;
