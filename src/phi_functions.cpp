@@ -406,11 +406,31 @@ Block WalkToBranchInto(Block start, Block target) {
 // start (the IR checker holds to it): the walk reads no instruction behind
 // them.
 void zukRemoveFreakingPhiFunctions(Block root) {
+    // Only joins and loop heads have predecessors to put moves in: the
+    // phis of any other block are left alone, so its instructions need not
+    // be read.
+    auto has_moves = [](Block b) {
+        return b->kind == blockIfJoin || b->kind == blockWhileHead;
+    };
+    // The phis of the blocks a few ahead are asked for early, so that
+    // their reads overlap the work on the blocks before: the first phi
+    // eight blocks ahead, the cells of all four blocks ahead.
+    Block far = root, near = root;
+    for (int k = 0; far && k < 8; k++, far = far->link)
+        if (has_moves(far) && far->first) __builtin_prefetch(far->first);
+    for (int k = 0; near && k < 4; k++) near = near->link;
     for (Block b = root; b; b = b->link) {
-        // Only joins and loop heads have predecessors to put moves in:
-        // the phis of any other block are left alone, so its
-        // instructions need not be read.
-        if (b->kind != blockIfJoin && b->kind != blockWhileHead) continue;
+        if (far) {
+            if (has_moves(far) && far->first) __builtin_prefetch(far->first);
+            far = far->link;
+        }
+        if (near) {
+            if (has_moves(near))
+                for (Node phi = near->first; phi && phi->op == zukPhi; phi = phi->next)
+                    __builtin_prefetch(phi->y);
+            near = near->link;
+        }
+        if (!has_moves(b)) continue;
         Node first = b->first;
         if (!first || first->op != zukPhi) continue;
 
