@@ -120,7 +120,7 @@ class Remaker {
         copy->lev = a->lev;
         copy->xtype = a->xtype;
         copy->ytype = a->ytype;
-        copy->src_line = user->src_line;
+        SetSourceLine(copy, SourceLine(user));
         if (user->op == zukLoad) user->x = copy;
         else user->y = copy;
         zukNoteUses(user);  // the users index stays up to date

@@ -276,7 +276,7 @@ class Builder {
         for (const Stage &st : stages) {
             int last = 0;
             for (const Shot &sh : st.instrs) {
-                auto [it, fresh] = src_.try_emplace(sh.n, sh.n->src_line);
+                auto [it, fresh] = src_.try_emplace(sh.n, SourceLine(sh.n));
                 if (fresh && it->second == 0) it->second = last;
                 last = it->second;
             }
@@ -285,7 +285,7 @@ class Builder {
 
     int Src(Node n) const {
         auto it = src_.find(n);
-        return it == src_.end() ? n->src_line : it->second;
+        return it == src_.end() ? SourceLine(n) : it->second;
     }
 
   private:

@@ -379,7 +379,7 @@ class Copier {
         if (n->y) n->ytype = n->y->mode;
         n->block = b;
         n->lev = call_->lev;
-        n->src_line = call_->src_line;
+        SetSourceLine(n, SourceLine(call_));
         n->current = n->op_list = nullptr;
         n->symbol = nullptr;
         n->last_operand = nullptr;
@@ -419,7 +419,7 @@ class Copier {
         Node phi = InsertInstruction(join, Before, zukPhi, version, cell0);
         phi->xtype = phi->ytype = CSGPhi;
         phi->lev = call_->lev;
-        phi->src_line = call_->src_line;
+        SetSourceLine(phi, SourceLine(call_));
         version->current = phi;
         return version;
     }

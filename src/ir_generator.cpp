@@ -82,7 +82,7 @@ Node add_instruction(Block our_block, int location, int instruction, Node x,
             n->y = y->mode == CSGVar ? y->current : y;
         }
     }
-    n->src_line = zukSourceLine();
+    SetSourceLine(n, zukSourceLine());
     n->type = CSGlongType;
     n->block = our_block;
     n->lev = 1;

@@ -356,7 +356,7 @@ class Threader {
         for (Node c : copies) {
             Node n = InsertInstruction(b, BeforeLastBranch, zukMove, c->x, c->y);
             n->type = c->type;
-            n->src_line = c->src_line;
+            SetSourceLine(n, SourceLine(c));
         }
         if (last && last->op == zukBr) last->x = JumpTo(to);
         else InsertInstruction(b, End, zukBr, JumpTo(to), nullptr);

@@ -496,6 +496,23 @@ std::unordered_map<Node, UseFields> use_fields;
 
 UseFields &UseFieldsOf(Node n) { return use_fields[n]; }
 
+bool source_lines_kept;
+
+namespace {
+
+std::unordered_map<Node, int> source_lines;
+
+}  // namespace
+
+void SetSourceLine(Node n, int line) {
+    if (source_lines_kept) source_lines[n] = line;
+}
+
+int SourceLine(Node n) {
+    auto it = source_lines.find(n);
+    return it == source_lines.end() ? 0 : it->second;
+}
+
 const UseFields &ReadUseFields(Node n) {
     static const UseFields none;
     auto it = use_fields.find(n);

@@ -35,8 +35,8 @@ struct SymbolDesc {
 
 // Field order matters for speed, not meaning: the passes that walk every
 // instruction read mode, op, deleted, next, prev, x, y and block, so those
-// share the first cache line; the small fields sit together so that the
-// record has no padding.  Every byte counts: a large program has hundreds
+// share the first cache line; the small fields sit together, so that the
+// record has hardly any padding.  Every byte counts: a large program has hundreds
 // of thousands of nodes, and most of its memory is theirs.
 struct NodeDesc {
     signed char mode;       // node kind (CSGVar ...); -1 until set
@@ -57,7 +57,6 @@ struct NodeDesc {
     int reg;                // colour; -1 when none
     int ind;                // allocator's value number; -1 when none
     int line_number;
-    int src_line;           // instruction: source line it was made for; 0 if none
     int used;               // instruction: its uses, as a pass last counted them
     // A walk's "seen" stamp: a pass that needs to know which nodes it met
     // takes a fresh number from NewNodeMark() and compares it here, so
@@ -94,6 +93,14 @@ struct UseFields {
 UseFields &UseFieldsOf(Node n);
 // n's use fields; all null when it has none.
 const UseFields &ReadUseFields(Node n);
+
+// The source line an instruction was made for (0 if none), which only the
+// HTML page shows: kept in a table beside the nodes while
+// source_lines_kept is set (before parsing, by what writes the page), so
+// that no node carries a word for it.  Instructions are never freed.
+extern bool source_lines_kept;
+void SetSourceLine(Node n, int line);
+int SourceLine(Node n);
 
 // Constants and jump nodes are named after a number ("42", "->7") and are
 // looked up far more often than made, so they are also filed under (kind,

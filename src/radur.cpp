@@ -229,6 +229,7 @@ int main(int argc, char **argv) {
         zukError("Empty output file name given with -o!");
 
     const std::string source = argv[optind];
+    source_lines_kept = page;  // the page shows each instruction's line
     zukParse(source.c_str());
 
     // Base name: cut the last "." (never the first character), then

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ std::vector<PProc> BuildPage(const std::string &source, int level,
         IRInit();
         optimize_level = level;
         output_options = 0;
+        source_lines_kept = true;
         zukParse("t.c");
         zukPageBegin();
         IRGenerate(globscope, "t");
@@ -429,6 +431,8 @@ TEST(PageOption, OnlyAddsThePage) {
         std::string html = dir.read("t.html");
         EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
         EXPECT_NE(html.find("\\u003csvg"), std::string::npos);  // dot drew the graphs
+        // Instructions carry their source lines: the loop's body is line 4.
+        EXPECT_TRUE(std::regex_search(html, std::regex(R"(\[\d+,\d+,4,)"))) << level;
         unlink(dir.file("t.html").c_str());
     }
     // Every other -f form is ignored as before.

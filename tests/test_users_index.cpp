@@ -32,7 +32,7 @@ void Expect(Node user, Node used, const char *stage) {
     checked++;
     if (std::find(users.begin(), users.end(), user) == users.end() && faults++ < 5)
         printf("after %s: an instruction of line %d is not listed as a user\n", stage,
-               user->src_line);
+               SourceLine(user));
 }
 
 // Every use in the blocks, against the index.
@@ -63,6 +63,7 @@ RunResult CompileAtO3(const std::string &file, void (*broken)(const char *)) {
         IRInit();
         optimize_level = 3;
         pipeline_check_ir = true;
+        source_lines_kept = true;  // the faults name their lines
         zukParse(file.c_str());
         pipeline_hook = [](const char *stage) {
             if (breaker) breaker(stage);
