@@ -89,12 +89,17 @@ public:
     Table *Find(const Key &key, bool create) {
         for (Recent &r : recent_) {
             if (!r.known || !(r.key == key)) continue;
-            if (!r.table && create) r.table = &map_[key];
+            if (!r.table && create) {
+                r.table = &map_[key];
+                made_.push_back(key);
+            }
             return r.table;
         }
         Table *t = nullptr;
         if (create) {
-            t = &map_[key];
+            auto [it, fresh] = map_.try_emplace(key);
+            if (fresh) made_.push_back(key);
+            t = &it->second;
         } else {
             auto it = map_.find(key);
             if (it != map_.end()) t = &it->second;
@@ -106,6 +111,21 @@ public:
 
     void Clear() {
         map_.clear();
+        made_.clear();
+        for (Recent &r : recent_) r.known = false;
+    }
+
+    // Drops the tables whose keys `dead` picks.
+    template <class Dead>
+    void Drop(Dead dead) {
+        size_t kept = 0;
+        for (const Key &key : made_) {
+            if (dead(key))
+                map_.erase(key);
+            else
+                made_[kept++] = key;
+        }
+        made_.resize(kept);
         for (Recent &r : recent_) r.known = false;
     }
 
@@ -116,6 +136,7 @@ private:
         Table *table = nullptr;  // null: the scope has no table
     };
     std::unordered_map<Key, Table, Hash> map_;
+    std::vector<Key> made_;  // the keys of the tables, oldest first
     Recent recent_[4];
 };
 
@@ -454,6 +475,15 @@ void UnfileNumbered(Node n) {
 }
 
 }  // namespace
+
+// A procedure's names and literals are many, and nothing asks for them
+// once it is read: dropping its tables keeps the memory they take that of
+// one procedure, not of every procedure of the program.
+void ForgetLevel(int lev) {
+    if (lev == 0) return;
+    name_tables.Drop([lev](const ScopeKey &key) { return key.lev == lev; });
+    numbered.Drop([lev](unsigned key) { return key / 2 == static_cast<unsigned>(lev); });
+}
 
 Node FindNumbered(int kind, int number) {
     Node n = FindNumberedAt(kind, current_level, number);

@@ -121,6 +121,11 @@ void SetNodeName(Node n, const char *name);
 // n's symbol record, made (zero-filled) when n has none yet.
 SymbolDesc *SymbolOf(Node n);
 
+// Nothing is looked up at level lev from now on (a procedure's level once
+// the procedure is read: each has a level of its own): its names and
+// numbers are no longer found, and the memory of their index is freed.
+void ForgetLevel(int lev);
+
 // Appends a new node to the list *list (or to the chain that *list is part
 // of).  A null name makes a nameless node without the duplicate check.
 Node AddToList(Node *list, const char *name);

@@ -1407,6 +1407,7 @@ static void ProcedureBody(Node *proc, int entry) {
         CSGClose();
     else
         CSGEndProc();
+    ForgetLevel(current_level);
     current_level = 0;
 }
 
@@ -1421,6 +1422,7 @@ static void ProcedureDeclaration(const char *name, Type result) {
         proc->symbol->dsc = proc->next;
         current_block->prototype = 1;
         zukPrint(zukTrace, "Trying fix2\n");
+        ForgetLevel(current_level);
         current_level = 0;
         return;
     }

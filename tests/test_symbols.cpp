@@ -90,6 +90,47 @@ TEST(Symbols, LevelsScopeAndShadow) {
     EXPECT_EQ(Find("only_local", 2), nullptr);
 }
 
+// A procedure's level forgotten once it is read: its names, constants and
+// jump nodes are no longer found; those of level 0 and of the other
+// procedures still are, and the next procedure files its own afresh.
+TEST(Symbols, ForgottenLevel) {
+    Fresh();
+    auto numbered = [](int kind, int number, int level, bool make) {
+        current_level = level;
+        Node n = make ? AddNumbered(kind, number, std::to_string(number).c_str())
+                      : FindNumbered(kind, number);
+        current_level = 0;
+        return n;
+    };
+    Node gx = Add("x", 0);
+    Node x1 = Add("x", 1);
+    Node y1 = Add("y", 1);
+    Node x2 = Add("x", 2);
+    Node c0 = numbered(kNumberedConst, 5, 0, true);
+    Node c1 = numbered(kNumberedConst, 5, 1, true);
+    Node j1 = numbered(kNumberedJump, 7, 1, true);
+    Node c2 = numbered(kNumberedConst, 6, 2, true);
+    EXPECT_EQ(Find("x", 1), x1);
+    EXPECT_EQ(Find("y", 1), y1);
+    EXPECT_EQ(numbered(kNumberedConst, 5, 1, false), c1);
+    EXPECT_EQ(numbered(kNumberedJump, 7, 1, false), j1);
+
+    ForgetLevel(1);
+    EXPECT_EQ(Find("x", 1), gx);
+    EXPECT_EQ(Find("y", 1), nullptr);
+    EXPECT_EQ(Find("x", 2), x2);
+    EXPECT_EQ(Find("x", 0), gx);
+    EXPECT_EQ(numbered(kNumberedConst, 5, 1, false), c0);
+    EXPECT_EQ(numbered(kNumberedJump, 7, 1, false), nullptr);
+    EXPECT_EQ(numbered(kNumberedConst, 6, 2, false), c2);
+    EXPECT_EQ(numbered(kNumberedConst, 5, 0, false), c0);
+    ForgetLevel(0);  // never: level 0 is every procedure's
+    EXPECT_EQ(Find("x", 0), gx);
+    Node x3 = Add("x", 3);
+    EXPECT_EQ(Find("x", 3), x3);
+    EXPECT_EQ(Find("x", 2), x2);
+}
+
 // The defaults a new node carries, on the first node of a list and on an
 // appended one; nameless nodes (versions) chain in order without checks.
 TEST(Symbols, NewNodeDefaultsAndNamelessAppends) {
