@@ -258,7 +258,7 @@ void CheckDuplicate(Node start, const char *name) {
 }
 
 // Every node a list routine makes is a symbol and gets its record here,
-// but for the versions behind the first of a variable (AddVersion).
+// but for constants, jump nodes and versions.
 Node NewNode(const char *message, bool symbol) {
     Node n = ArenaNew<NodeDesc>(message);
     if (symbol) n->symbol = ArenaNew<SymbolDesc>(message);
@@ -266,6 +266,19 @@ Node NewNode(const char *message, bool symbol) {
 }
 
 void UnfileNumbered(Node n);
+
+// The defaults every maker of a list node relies on.
+void SetDefaults(Node node) {
+    node->mode = -1;
+    node->lev = current_level;
+    node->next = nullptr;
+    node->master = node;
+    node->type = nullptr;
+    node->op = -1;
+    node->ind = -1;
+    node->reg = -1;
+    node->current = node;
+}
 
 }  // namespace
 
@@ -297,16 +310,8 @@ Node Append(Node *list, const char *name, bool symbol) {
             chain->tail = node;
         }
     }
-    node->mode = -1;
-    node->lev = current_level;
-    node->next = nullptr;
-    node->master = node;
-    node->type = nullptr;
+    SetDefaults(node);
     if (name) SetNodeName(node, name);
-    node->op = -1;
-    node->ind = -1;
-    node->reg = -1;
-    node->current = node;
     if (name && name[0] && node->symbol->chain) File(node, Name(node->name));
     return node;
 }
@@ -315,10 +320,24 @@ Node Append(Node *list, const char *name, bool symbol) {
 
 Node AddToList(Node *list, const char *name) { return Append(list, name, true); }
 
-// Nothing asks a version for the fields of a symbol record, and versions
-// are half of the nodes the list routines make.  The first still gets one:
-// it holds the list's chain, which keeps the appends at its tail cheap.
-Node AddVersion(Node var) { return Append(&SymbolOf(var)->var_list, nullptr, false); }
+// Versions are half of the nodes the list routines make, and nothing asks
+// one for the fields of a symbol record or looks one up by name: none has
+// a record, and the variable's record keeps the list's tail, so that an
+// append costs the same for the first version and the thousandth.
+Node AddVersion(Node var) {
+    SymbolDesc *s = SymbolOf(var);
+    Node last = s->last_version ? s->last_version : s->var_list;
+    if (last)
+        while (last->next) last = last->next;  // links made by hand
+    Node v = NewNode("Out of memory", false);
+    SetDefaults(v);
+    if (last)
+        last->next = v;
+    else
+        s->var_list = v;
+    s->last_version = v;
+    return v;
+}
 
 // The visible node of that name: the last one at current_level, else the
 // last one at level 0, counting from the node *list names.

@@ -21,6 +21,7 @@ struct SymbolDesc {
     Node dsc;               // CSGProc: first parameter; parameter: its procedure
     Type result_type;       // CSGProc: the declared result type
     Node var_list;          // variable: its SSA versions, oldest first
+    Node last_version;      // variable: the newest of them, for AddVersion
     Node pointer_node;      // a variable's address node, made on its first use
     // Private to the list routines: the chain this node was appended to,
     // the next older node filed under the same name and level, and (below)
@@ -130,7 +131,7 @@ void ForgetLevel(int lev);
 // of).  A null name makes a nameless node without the duplicate check.
 Node AddToList(Node *list, const char *name);
 // A new version at the end of var's version list (var_list), without a
-// symbol record of its own unless it is the first.
+// symbol record of its own.
 Node AddVersion(Node var);
 // The node named `name` visible at current_level, or null.
 Node FindNode(Node *list, const char *name);

@@ -160,6 +160,25 @@ TEST(Symbols, NewNodeDefaultsAndNamelessAppends) {
     EXPECT_EQ(v0->next, v1);
     EXPECT_EQ(v1->next, v2);
     EXPECT_STREQ(v1->name, "");
+
+    // A variable's versions, in order behind any linked by hand, with the
+    // defaults and no symbol record.
+    Node var = AddToList(&globscope, "var");
+    Node w0 = AddVersion(var);
+    Node w1 = AddVersion(var);
+    EXPECT_EQ(var->symbol->var_list, w0);
+    EXPECT_EQ(w0->next, w1);
+    for (Node w : {w0, w1}) {
+        EXPECT_EQ(w->symbol, nullptr);
+        EXPECT_EQ(w->mode, -1);
+        EXPECT_EQ(w->reg, -1);
+        EXPECT_EQ(w->current, w);
+    }
+    Node by_hand = new NodeDesc();
+    w1->next = by_hand;
+    Node w2 = AddVersion(var);
+    EXPECT_EQ(by_hand->next, w2);
+    EXPECT_EQ(w2->next, nullptr);
 }
 
 // "Duplicate identifier" for a second name at the same level, counting
