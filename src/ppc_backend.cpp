@@ -83,7 +83,7 @@ FILE *out_file;
 // The file's text not yet written: the procedures finished since the last
 // write, then from proc_start the procedure being written.  The procedure
 // is written in place, where copying it behind the others cost a pass
-// over every byte of the file; the rare long one is redone in `scratch`.
+// over every byte of the file.
 // The text goes out in pieces of about kWriteSize, so that the file sees
 // few large writes and the buffer stays in the caches.
 Text text;
@@ -91,8 +91,6 @@ size_t proc_start;
 const size_t kWriteSize = 1 << 20;
 // A line put together to be compared with the text, not written.
 Text probe;
-// A long procedure's first version, while its branches are redone.
-Text scratch;
 
 // The procedure being written.
 std::string_view Procedure() { return text.View().substr(proc_start); }
@@ -212,55 +210,78 @@ bool LongProcedure() {
     return false;
 }
 
-// Finishes the procedure being written.  In a long procedure each
-// conditional branch becomes the inverted branch over an unconditional
-// `b`, which reaches +-32 MB.
+// The target of the conditional branch whose line "\t<mnemonic>\t<target>\n"
+// starts at `at` in the procedure.
+std::string_view BranchTarget(std::string_view proc, size_t at) {
+    size_t tab = proc.find('\t', at + 1), end = proc.find('\n', tab);
+    return proc.substr(tab + 1, end - tab - 1);
+}
+
+// The far form of a conditional branch: the inverted branch over an
+// unconditional `b`, which reaches +-32 MB.
+void FarForm(Text &lines, int op, std::string_view target) {
+    lines.Add('\t');
+    lines.Add(Form(op).inverted_mnemonic);
+    lines.Add("\t.+8\t\t# far branch to ");
+    lines.Add(target);
+    lines.Add("\n\tb\t");
+    lines.Add(target);
+    lines.Add('\n');
+}
+
+// How many bytes longer each conditional branch of a long procedure is in
+// its far form.
+std::vector<size_t> far_growth;
+
+// Gives every conditional branch of the procedure its far form.  The text
+// only grows, so it is rewritten in place from the end: each byte after a
+// branch is moved once, straight to where it ends up, and each branch's
+// line is read before anything is written over it.
+void FarBranches() {
+    far_growth.clear();
+    size_t grow = 0;
+    for (const CondBranch &branch : cond_branches) {
+        std::string_view target = BranchTarget(Procedure(), branch.at);
+        size_t line = target.data() + target.size() + 1 - (Procedure().data() + branch.at);
+        probe.clear();
+        FarForm(probe, branch.op, target);
+        far_growth.push_back(probe.size() - line);
+        grow += probe.size() - line;
+    }
+    size_t size = ProcedureSize();
+    text.Extend(grow);
+    char *proc = text.data() + proc_start;
+    size_t from = size, to = size + grow;  // ends of the text still to move, and of its place
+    for (size_t k = cond_branches.size(); k-- > 0;) {
+        size_t at = cond_branches[k].at;
+        std::string_view target = BranchTarget(std::string_view(proc, from), at);
+        size_t after = target.data() + target.size() + 1 - proc;  // the line's end
+        memmove(proc + to - (from - after), proc + after, from - after);
+        to -= from - after;
+        probe.clear();
+        FarForm(probe, cond_branches[k].op, target);
+        to -= probe.size();
+        memcpy(proc + to, probe.data(), probe.size());
+        from = at;
+    }
+}
+
+// Finishes the procedure being written: the far form of its conditional
+// branches when it is too long for them, and the places of its blocks and
+// instructions reported.
 void Flush() {
     bool long_form = !cond_branches.empty() && LongProcedure();
-    // The procedure's first version: in place, or the copy that the long
-    // form is made from.
-    const char *data = text.data() + proc_start;
-    size_t size = ProcedureSize();
-    if (long_form) {
-        scratch.clear();
-        scratch.Add(Procedure());
-        text.Erase(proc_start, size);
-        data = scratch.data();
-    }
-    // A place at or before `upto` in the first version lies in the part
-    // copied from `pos` to offset `copied_to` of the file's procedure.
-    long file_at = zukAsmPlaceHook ? ftell(out_file) + (long)proc_start : 0;
-    size_t next_place = 0;
-    auto report = [&](size_t pos, size_t copied_to, size_t upto) {
-        for (; next_place < places.size() && places[next_place].at <= upto; next_place++)
-            zukAsmPlaceHook(places[next_place].block, places[next_place].instr,
-                            file_at + (long)(copied_to + places[next_place].at - pos));
-    };
-    size_t pos = 0, written = 0;  // of `text`; of the procedure in `out`
-    if (long_form) {
-        for (const CondBranch &branch : cond_branches) {
-            report(pos, written, branch.at);
-            text.Add(data + pos, branch.at - pos);
-            written += branch.at - pos;
-            // "\t<mnemonic>\t<target>\n"
-            const char *tab = static_cast<const char *>(
-                memchr(data + branch.at + 1, '\t', size - branch.at - 1));
-            const char *end = static_cast<const char *>(memchr(tab, '\n', data + size - tab));
-            std::string_view target(tab + 1, end - tab - 1);
-            size_t before = text.size();
-            text.Add('\t');
-            text.Add(std::string_view(Form(branch.op).inverted_mnemonic));
-            text.Add("\t.+8\t\t# far branch to ");
-            text.Add(target);
-            text.Add("\n\tb\t");
-            text.Add(target);
-            text.Add('\n');
-            written += text.size() - before;
-            pos = end + 1 - data;
+    if (long_form) FarBranches();
+    if (zukAsmPlaceHook) {
+        // A place moves by the growth of the branches before it.
+        long file_at = ftell(out_file) + (long)proc_start;
+        size_t shift = 0, k = 0;
+        for (const Place &place : places) {
+            for (; long_form && k < cond_branches.size() && cond_branches[k].at < place.at; k++)
+                shift += far_growth[k];
+            zukAsmPlaceHook(place.block, place.instr, file_at + (long)(place.at + shift));
         }
     }
-    report(pos, written, size);
-    if (long_form) text.Add(data + pos, size - pos);
     places.clear();
     cond_branches.clear();
     proc_start = text.size();
@@ -273,8 +294,9 @@ size_t LastCodeLine() {
     std::string_view t = Procedure();
     size_t end = t.size();
     while (end > 0) {
-        size_t nl = end >= 2 ? t.rfind('\n', end - 2) : t.npos;
-        size_t start = nl == t.npos ? 0 : nl + 1;
+        // The line ending at end - 1 starts after the newline before it.
+        const void *nl = end >= 2 ? memrchr(t.data(), '\n', end - 1) : nullptr;
+        size_t start = nl ? static_cast<const char *>(nl) - t.data() + 1 : 0;
         size_t first = t.find_first_not_of('\t', start);
         if (first < end && t[first] != '#' && t[first] != '\n') return start;
         end = start;

@@ -42,6 +42,7 @@ class Text {
 public:
     size_t size() const { return size_; }
     const char *data() const { return data_; }
+    char *data() { return data_; }
     std::string_view View() const { return {data_, size_}; }
     void clear() { size_ = 0; }
 
@@ -59,6 +60,12 @@ public:
     void Add(std::string_view s) { Add(s.data(), s.size()); }
     void AddUnsigned(unsigned v) { size_ = WriteUnsigned(Room(kNumberBytes), v) - data_; }
     void AddInt(int v) { size_ = WriteInt(Room(kNumberBytes), v) - data_; }
+    // n more bytes at the end, their contents unset: the caller writes them.
+    void Extend(size_t n) {
+        if (n == 0) return;  // an empty text may have no array yet
+        Room(n);
+        size_ += n;
+    }
     // Drops bytes [at, at + n).
     void Erase(size_t at, size_t n) {
         memmove(data_ + at, data_ + at + n, size_ - at - n);
