@@ -336,18 +336,27 @@ TEST(Page, EachProcedureHasItsLinesAndAssembly) {
 
 TEST(Page, AssemblyRowsSplitTheFileByInstruction) {
     // Long enough for the far form of conditional branches, which turns
-    // one line of the procedure's text into two of the file; alone, and
-    // after a procedure whose text is still waiting to be written.
-    for (const char *before : {"", "long one() {\n  return 1;\n}\n"}) {
-        SCOPED_TRACE(before);
-        std::string source = before;
+    // one line of the procedure's text into two of the file; alone, after
+    // a procedure whose text is still waiting to be written, and at -O3,
+    // where the loop's test is a bdnz whose text starts with the branch.
+    struct Case {
+        int level;
+        const char *before, *exit;
+    } cases[] = {
+        {0, "", ": bge"},
+        {0, "long one() {\n  return 1;\n}\n", ": bge"},
+        {3, "", ": bdnz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -O" + std::to_string(c.level));
+        std::string source = c.before;
         source += "int main() {\n  long i, x;\n  x = 0;\n  for (i = 0; i < 9; i++) {\n";
         for (int k = 0; k < 4000; k++)
             source += "    x = x * " + std::to_string(k + 3) + " + i;\n";
         source += "  }\n  WriteLong(x);\n}\n";
         std::string assembly;
-        std::vector<PProc> procs = BuildPage(source, 0, &assembly);
-        ASSERT_EQ(procs.size(), before[0] ? 2u : 1u);
+        std::vector<PProc> procs = BuildPage(source, c.level, &assembly);
+        ASSERT_EQ(procs.size(), c.before[0] ? 2u : 1u);
         const PProc &p = procs.back();
         ASSERT_NE(assembly.find("# far branch to"), std::string::npos);
 
@@ -358,7 +367,7 @@ TEST(Page, AssemblyRowsSplitTheFileByInstruction) {
 
         // The loop's exit branch owns the whole far form; the statement after
         // it still owns its own lines.
-        std::vector<PRow> exits = Rows(Col(p, "register allocation"), ": bge");
+        std::vector<PRow> exits = Rows(Col(p, "register allocation"), c.exit);
         ASSERT_EQ(exits.size(), 1u);
         std::string owned;
         for (const PRow &r : Col(p, "assembly").rows)
