@@ -24,10 +24,11 @@ const size_t kPresentStep = 256 << 10;
 const size_t kAlign = kArenaAlign;
 
 // kChunk bytes of zeroed memory, or null.  The chunk is aligned to its
-// size and asks for a huge page: a 2 MB page is one fault where 4 KB pages
-// are 512, and the faults were most of the system time of a large run.
-// Where huge pages are off, the advice is ignored and nothing else changes.
-char *NewChunk() {
+// size and, with `huge`, asks for a huge page: a 2 MB page is one fault
+// where 4 KB pages are 512, and the faults were most of the system time
+// of a large run.  Where huge pages are off, the advice is ignored and
+// nothing else changes.
+char *NewChunk(bool huge) {
     void *p = mmap(nullptr, 2 * kChunk, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
@@ -39,7 +40,7 @@ char *NewChunk() {
     if (chunk > start) munmap(start, static_cast<size_t>(chunk - start));
     if (chunk + kChunk < end) munmap(chunk + kChunk, static_cast<size_t>(end - chunk - kChunk));
 #ifdef MADV_HUGEPAGE
-    madvise(chunk, kChunk, MADV_HUGEPAGE);
+    if (huge) madvise(chunk, kChunk, MADV_HUGEPAGE);
 #endif
     return chunk;
 }
@@ -69,7 +70,9 @@ void *Arena::Alloc(size_t size, const char *message) {
             if (!p) zukError(message);
             return p;
         }
-        next_free = NewChunk();
+        // A huge page is present whole: an arena's first chunk, all that a
+        // small program fills, takes its pages as the records reach them.
+        next_free = NewChunk(chunks++ > 0);
         if (!next_free) zukError(message);
         room = kChunk;
         present_end = next_free;
