@@ -4,7 +4,6 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
 #include <cstdlib>
 
 #include "scanner.h"
@@ -23,26 +22,15 @@ const size_t kChunk = 2 << 20;
 const size_t kPresentStep = 256 << 10;
 const size_t kAlign = kArenaAlign;
 
-// kChunk bytes of zeroed memory, or null.  The chunk is aligned to its
-// size and, with `huge`, asks for a huge page: a 2 MB page is one fault
-// where 4 KB pages are 512, and the faults were most of the system time
-// of a large run.  Where huge pages are off, the advice is ignored and
-// nothing else changes.
-char *NewChunk(bool huge) {
-    void *p = mmap(nullptr, 2 * kChunk, PROT_READ | PROT_WRITE,
+// kChunk bytes of zeroed memory, or null.  No huge pages: on a virtual
+// machine whose host takes free memory back, the free 2 MB blocks a huge
+// page comes from are the ones given back, and a run that followed a long
+// one spent more refilling them than huge pages saved in faults.
+char *NewChunk() {
+    void *p = mmap(nullptr, kChunk, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
-    // Keep the aligned kChunk inside the mapping; give back the rest.
-    char *start = static_cast<char *>(p);
-    uintptr_t at = reinterpret_cast<uintptr_t>(start);
-    char *chunk = start + (((at + kChunk - 1) & ~(kChunk - 1)) - at);
-    char *end = start + 2 * kChunk;
-    if (chunk > start) munmap(start, static_cast<size_t>(chunk - start));
-    if (chunk + kChunk < end) munmap(chunk + kChunk, static_cast<size_t>(end - chunk - kChunk));
-#ifdef MADV_HUGEPAGE
-    if (huge) madvise(chunk, kChunk, MADV_HUGEPAGE);
-#endif
-    return chunk;
+    return static_cast<char *>(p);
 }
 
 }  // namespace
@@ -70,9 +58,7 @@ void *Arena::Alloc(size_t size, const char *message) {
             if (!p) zukError(message);
             return p;
         }
-        // A huge page is present whole: an arena's first chunk, all that a
-        // small program fills, takes its pages as the records reach them.
-        next_free = NewChunk(chunks++ > 0);
+        next_free = NewChunk();
         if (!next_free) zukError(message);
         room = kChunk;
         present_end = next_free;

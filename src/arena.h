@@ -28,7 +28,6 @@ struct Arena {
     char *next_free = nullptr;
     size_t room = 0;             // bytes left in the chunk at next_free
     char *present_end = nullptr; // end of the chunk's pages made present
-    int chunks = 0;              // chunks taken so far
 
 private:
     // Makes the pages up to next_free (and a little beyond) present.
