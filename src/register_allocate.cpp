@@ -91,6 +91,16 @@ struct liveset_rows {
     std::vector<Piece> pieces;  // in walk order; by number after the walk
     std::vector<int> piece_at;
     long long above_bytes = 0;  // what `above` and `pieces` were charged
+
+    // The members of the last pairing, as bits by number: every two of
+    // them are linked.  A pairing links only the values that entered the
+    // walked set since, which the opens and closes of runs list in
+    // `changed`, and a definition skips its links to other members.  So a
+    // pairing costs what changed since the one before, not the whole live
+    // set, which in a long procedure grows with its length.
+    std::vector<unsigned> clique;
+    std::vector<unsigned char> paired;  // by number: in some pairing yet
+    std::vector<int> changed;
 };
 
 namespace {
@@ -283,13 +293,17 @@ inline liveset_rows *implicit_rows(liveset_type *m) {
 void open_run(liveset_rows *s, int k) {
     if (s->since.size() <= static_cast<size_t>(k)) s->since.resize(k + 1, -1);
     s->since[k] = static_cast<int>(s->event.size());
+    s->changed.push_back(k);
 }
 
 void close_run(liveset_rows *s, int k) {
     int first = static_cast<size_t>(k) < s->since.size() ? s->since[k] : -1;
     int last = static_cast<int>(s->event.size()) - 1;
     if (first >= 0 && first <= last) s->closed.push_back({k, first, last});
-    if (first >= 0) s->since[k] = -1;
+    if (first >= 0) {
+        s->since[k] = -1;
+        s->changed.push_back(k);
+    }
 }
 
 // The walk goes on with set `to` where it left `from` (an arm walked from
@@ -981,6 +995,20 @@ int give_number(int key, int *u) {
     return n;
 }
 
+// Whether bit n is set in bits by number (none beyond their end).
+bool in_bits(const std::vector<unsigned> &bits, int n) {
+    return static_cast<size_t>(n / 32) < bits.size() && ((bits[n / 32] >> (n % 32)) & 1u);
+}
+
+void put_bit(std::vector<unsigned> &bits, int n, bool on) {
+    if (bits.size() <= static_cast<size_t>(n / 32)) {
+        if (!on) return;
+        bits.resize(n / 32 + 1, 0);
+    }
+    if (on) bits[n / 32] |= 1u << (n % 32);
+    else bits[n / 32] &= ~(1u << (n % 32));
+}
+
 // Whether i and k were both taken in by the same pairing, so linked.
 bool together(int i, int k) {
     unsigned p = paired_in[i];
@@ -997,16 +1025,16 @@ void link_above(liveset_type *matrix, set_type *live, int i, int m,
     std::vector<int> &above = s->above;
     int begin = static_cast<int>(above.size());
     if (self) above.push_back(i);
+    const std::vector<unsigned> &clique = s->clique;
+    bool in_clique = in_bits(clique, i);
     each_held_word(live, [&](int w) {
         unsigned bits = word_of(live, w);
         if (!bits) return false;
         if (32 * w >= m) return true;
         if (32 * w + 32 > m) bits &= (1u << (m - 32 * w)) - 1u;
         if (w == i / 32) bits &= ~((2u << (i % 32)) - 1u);
-        for (; bits; bits &= bits - 1) {
-            int k = 32 * w + __builtin_ctz(bits);
-            if (!together(i, k)) above.push_back(k);
-        }
+        if (in_clique && static_cast<size_t>(w) < clique.size()) bits &= ~clique[w];
+        for (; bits; bits &= bits - 1) above.push_back(32 * w + __builtin_ctz(bits));
         return true;
     }, i / 32);
     int end = static_cast<int>(above.size());
@@ -1113,6 +1141,26 @@ void members_below(set_type *s, int m, std::vector<int> &out) {
 void link_all_members(set_type **live, liveset_type **matrix, int count,
                       const std::vector<int> &members);
 
+// A pairing in a walk with runs: each value that entered the walked set
+// since the last pairing links as if it were defined here, with the
+// members below it through an event and with those above it in its own
+// row (itself too, the first time).  Members of the last pairing are
+// linked with each other already; those that left it leave the clique.
+void pair_changed(liveset_type *matrix, liveset_rows *s, set_type *live, int count) {
+    for (int v : s->changed) {
+        bool now = v / 32 < live->length32 && ((word_of(live, v / 32) >> (v % 32)) & 1u);
+        if (now == in_bits(s->clique, v)) continue;
+        if (now) {
+            if (s->paired.size() <= static_cast<size_t>(v)) s->paired.resize(v + 1, 0);
+            s->event.push_back(v);
+            link_above(matrix, live, v, count, !s->paired[v]);
+            s->paired[v] = 1;
+        }
+        put_bit(s->clique, v, now);
+    }
+    s->changed.clear();
+}
+
 void pair_all_live(set_type **live, liveset_type **matrix, int count) {
     int len = (*live)->length32;
     if (debug_level > 0 && 32 * len < count) {
@@ -1127,6 +1175,13 @@ void pair_all_live(set_type **live, liveset_type **matrix, int count) {
     }
     int words = (count + 31) / 32;
     if (words > len) words = len;
+    if (liveset_rows *s = implicit_rows(*matrix)) {
+        // Every member is below the count.
+        long long m = (*live)->members;
+        count_work(words + m * m);
+        pair_changed(*matrix, s, *live, count);
+        return;
+    }
     static std::vector<int> members;  // kept: a pairing per region
     members_below(*live, count, members);
     long long m = static_cast<long long>(members.size());
@@ -1166,19 +1221,6 @@ void link_all_members(set_type **live, liveset_type **matrix, int count,
         for (int p : members) {
             if (votes == 0) most = paired_in[p];
             votes += paired_in[p] == most ? 1 : -1;
-        }
-        if (liveset_rows *s = implicit_rows(*matrix)) {
-            // With runs, each member outside that group links as if it
-            // were defined here: with the members below it through an
-            // event, with those above it in its own row.  That covers
-            // every pair but those within the group, and pairs within
-            // one earlier pairing are linked already.
-            for (int p : members) {
-                if (most != 0 && paired_in[p] == most) continue;
-                s->event.push_back(p);
-                link_above(*matrix, *live, p, count, paired_in[p] == 0);
-            }
-            return;
         }
         std::vector<std::pair<unsigned, int>> by_pairing, rest;
         for (int p : members) {
