@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "arena.h"
@@ -64,8 +63,10 @@ size_t SlotOf(Block b, const char *name, unsigned hash) {
     size_t i = Home(b, hash, mask);
     for (; phi_slots[i].block; i = (i + 1) & mask) {
         const PhiSlot &s = phi_slots[i];
+        // A record shares its variable's name text, so the pointers
+        // nearly always settle the comparison.
         if (s.block == b && s.hash == hash && s.generation == b->phi_generation &&
-            strncmp(s.name, name, 32) == 0)
+            (s.name == name || strncmp(s.name, name, 32) == 0))
             break;
     }
     return i;
@@ -138,8 +139,9 @@ Node dead_records;
 Node NewNode() {
     if (Node n = dead_records) {
         dead_records = n->next;
-        *n = NodeDesc();
-        return n;
+        // Made in place: an assignment from a temporary would be cleared
+        // on the stack and copied, and the copy stalls on those stores.
+        return new (n) NodeDesc();
     }
     return ArenaNew<NodeDesc>("Improbably, we are out of memory");
 }
@@ -162,11 +164,7 @@ int CellCount(Node record) {
 // memory in order, and so does a walk of the phis' cells.
 class PhiMemory {
   public:
-    explicit PhiMemory(Node records) {
-        for (Node r = records; r; r = r->next) {
-            phis_left_++;
-            cells_left_ += CellCount(r);
-        }
+    PhiMemory(size_t phis, size_t cells) : phis_left_(phis), cells_left_(cells) {
         size_t total = phis_left_ + cells_left_;
         if (total)
             phis_ = static_cast<Node>(instruction_arena.Alloc(
@@ -190,10 +188,10 @@ class PhiMemory {
     }
 
   private:
+    size_t phis_left_;
+    size_t cells_left_;
     Node phis_ = nullptr;
     Node cells_ = nullptr;
-    size_t phis_left_ = 0;
-    size_t cells_left_ = 0;
 };
 
 // Cell number `path` of the list starting at `first`, appending missing
@@ -210,35 +208,75 @@ Node CellAt(Node first, int path, Node fill) {
     return cell;
 }
 
+// The entry versions of a loop and the phi versions that replace them,
+// found by address in a small open-addressed table: the renaming looks
+// each operand up without reading the node it names, which lies anywhere
+// in memory.  An entry made twice keeps the later version.
+class LoopRenames {
+  public:
+    void Clear(size_t entries) {
+        size_t size = 16;
+        while (size < 2 * entries) size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+    }
+    void Add(Node from, Node to) {
+        Slot &s = SlotOf(from);
+        s = Slot{from, to};
+    }
+    // The replacement of n, or null.
+    Node Find(Node n) const {
+        for (size_t i = Home(n);; i = (i + 1) & mask_) {
+            if (slots_[i].from == n) return slots_[i].to;
+            if (!slots_[i].from) return nullptr;
+        }
+    }
+
+  private:
+    struct Slot {
+        Node from = nullptr;
+        Node to = nullptr;
+    };
+    size_t Home(Node n) const {
+        return (reinterpret_cast<uintptr_t>(n) >> 3) * 0x9E3779B97F4A7C15ULL >> 40 & mask_;
+    }
+    Slot &SlotOf(Node n) {
+        size_t i = Home(n);
+        while (slots_[i].from && slots_[i].from != n) i = (i + 1) & mask_;
+        return slots_[i];
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+};
+
+LoopRenames loop_renames;
+
 // Renames, after a loop has been closed, the uses of each entry version
 // that the condition and body made before the head's phi functions
 // existed.  In the head only x and y of its instructions change; in the
 // blocks the head dominates also the cells of their phi instructions.
 //
 // The loop's blocks follow the head in layout up to its join (still
-// empty here).  A block's immediate dominator always stands before it in
-// layout, so one walk from the head decides dominance in O(1) per block:
-// a block is dominated by the head when its rdom is the head or a block
-// already found dominated.
-//
-// The entry versions to rename carry `stamp` in mark and their phi version
-// in last_operand: a test of the operand's own fields, no map.
-void RenameLoopUses(Block head, unsigned stamp) {
-    auto rename = [stamp](Node &slot) {
-        if (slot && slot->mark == stamp) slot = slot->last_operand;
+// empty here), and every one of them was made while the loop was read,
+// with its immediate dominator inside the loop: each is dominated by the
+// head.  Blocks are numbered as they are made, so a block whose immediate
+// dominator is older than the head is not.
+void RenameLoopUses(Block head, const LoopRenames &renames) {
+    auto rename = [&renames](Node &slot) {
+        if (!slot) return;
+        if (Node to = renames.Find(slot)) slot = to;
     };
     for (Node i = head->first; i; i = i->next) {
         rename(i->x);
         rename(i->y);
     }
-    std::unordered_set<Block> dominated;
     // Operands change by hand here: the replacement index must not keep
     // the old users.
     zukForgetUses();
     Block join = LoopOf(head).join;
     for (Block b = head->link; b != join; b = b->link) {
-        if (b->rdom != head && !dominated.count(b->rdom)) continue;
-        dominated.insert(b);
+        Block dom = b->rdom;
+        if (!dom || (dom != head && dom->num < head->num)) continue;
         for (Node i = b->first; i; i = i->next) {
             if (i->op == zukPhi)
                 for (Node cell = i->y; cell; cell = cell->next)
@@ -305,16 +343,22 @@ void CloseOutPhis(Block block, Block parent, int parent_path) {
 // it never meets the condition's versions.
 void CloseOutLoopPhis(Block block, Block parent, int parent_path,
                       const std::unordered_map<Node, Node> &exits) {
-    unsigned renames = 0;  // the stamp of the entry versions to rename
+    // Every record gets its second cell, and is counted for the memory of
+    // the phis.
+    size_t records = 0, cells = 0;
     for (Node record = block->phi_functions; record; record = record->next) {
         record->y->mode = CSGPhi;
         if (!record->y->next) {
             record->y->next = NewNode();
             record->y->next->x = record->x;
         }
+        records++;
+        cells += CellCount(record);
     }
-    PhiMemory memory(block->phi_functions);
-    for (Node record = block->phi_functions; record; record = record->next) {
+    bool loop = block->kind == blockWhileHead;
+    if (loop) loop_renames.Clear(records);
+    PhiMemory memory(records, cells);
+    for (Node record = block->phi_functions; record;) {
         // A version (mode CSGVar) stands for its defining instruction; a
         // phi instruction has no master: look through it.
         Node entry = record->x->mode == CSGVar ? record->x->current : record->x;
@@ -336,10 +380,19 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
         // The version the construct leaves: the phi's, unless the loop's
         // condition assigned the variable after the phi.
         Node leaving = version;
-        auto exit = exits.find(var);
-        if (exit != exits.end()) leaving = exit->second;
+        if (!exits.empty()) {
+            auto exit = exits.find(var);
+            if (exit != exits.end()) leaving = exit->second;
+        }
         var->current = leaving;
 
+        // The record's cells are copied: they are done with, and may make
+        // the record the enclosing construct gets.
+        for (Node cell = record->y; cell;) {
+            Node next_cell = cell->next;
+            Recycle(cell);
+            cell = next_cell;
+        }
         if (current_depth > 1) {
             Block saved_block = current_phi_block;
             int saved_path = current_path;
@@ -350,25 +403,14 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
             current_path = saved_path;
         }
 
-        if (block->kind == blockWhileHead) {
-            if (!renames) renames = NewNodeMark();
-            record->x->mark = renames;
-            record->x->last_operand = version;
-        }
-    }
-    // The records and their cells are done with: the block is closed.
-    for (Node record = block->phi_functions; record;) {
+        if (loop) loop_renames.Add(record->x, version);
+        // The record is done with too: the block is closed.
         Node next = record->next;
-        for (Node cell = record->y; cell;) {
-            Node next_cell = cell->next;
-            Recycle(cell);
-            cell = next_cell;
-        }
         Recycle(record);
         record = next;
     }
     block->phi_functions = block->phi_head = block->phi_tail = nullptr;
-    if (renames) RenameLoopUses(block, renames);
+    if (loop && records) RenameLoopUses(block, loop_renames);
 
     // A store or call inside this construct also changes what code after
     // the enclosing construct may load: hand its fake stores on to the
