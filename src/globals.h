@@ -30,5 +30,5 @@ extern Type CSGintType, CSGlongType, CSGcharType, CSGshortType, CSGvoidType,
 
 // The scanner's last token values.
 extern unsigned int zukVal;
-extern char zukId[32];
+extern char zukId[32];  // the last name read, zeros behind it up to its end
 extern char zukString[1024];

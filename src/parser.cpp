@@ -74,27 +74,27 @@ static unsigned names_generation = 1;
 
 static void ForgetNames() { names_generation++; }
 
-// The entry for `name` (at most 31 characters count, as for a node's
-// name), and the length of the name.
-static RememberedName &EntryFor(const char *name, size_t &length) {
-    unsigned hash = 2166136261u;  // FNV-1a
-    length = 0;
-    for (; length < sizeof zukId - 1 && name[length]; length++)
-        hash = (hash ^ static_cast<unsigned char>(name[length])) * 16777619u;
-    return remembered_names[(hash ^ hash >> 16) % std::size(remembered_names)];
+// The entry for a name held as zukId holds it: its characters, then
+// zeros up to 32 bytes.  Four words are hashed and two compared, with no
+// walk over the characters.
+static RememberedName &EntryFor(const char (&name)[32]) {
+    uint64_t w[4];
+    memcpy(w, name, sizeof w);
+    uint64_t h = (w[0] + w[1] * 0xC2B2AE3D27D4EB4FULL + (w[2] ^ w[3]) * 0x165667B19E3779F9ULL) *
+                 0x9E3779B97F4A7C15ULL;
+    return remembered_names[(h >> 56) % std::size(remembered_names)];
 }
 
 // FindNode(&globscope, zukId).
 static Node FindName() {
-    size_t length;
-    RememberedName &r = EntryFor(zukId, length);
+    RememberedName &r = EntryFor(zukId);
     if (r.generation == names_generation && r.level == current_level &&
-        memcmp(r.name, zukId, length + 1) == 0)
+        memcmp(r.name, zukId, sizeof r.name) == 0)
         return r.node;
     Node n = FindNode(&globscope, zukId);
     // Only a found name is kept: not finding one is an error anyway.
-    if (n && zukId[length] == '\0') {
-        memcpy(r.name, zukId, length + 1);
+    if (n) {
+        memcpy(r.name, zukId, sizeof r.name);
         r.level = current_level;
         r.generation = names_generation;
         r.node = n;
@@ -104,8 +104,10 @@ static Node FindName() {
 
 static Node Declare(Node *list, const char *name) {
     if (name) {
-        size_t length;
-        EntryFor(name, length).generation = 0;
+        // At most 31 characters count, as for a node's name.
+        char held[32] = {};
+        memcpy(held, name, strnlen(name, sizeof held - 1));
+        EntryFor(held).generation = 0;
     }
     return AddToList(list, name);
 }

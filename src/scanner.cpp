@@ -35,7 +35,13 @@ bool at_end;            // the end of the file has been read
 
 // The bytes are read a large block at a time straight from the file
 // descriptor: taking the next one is a compare and a load, with no call.
-unsigned char buffer[1 << 16];
+// Behind the bytes read stands a byte that is neither white space nor
+// part of a name, so the loops over those stop at the block's end
+// without testing for it; and room for a name's whole 32 bytes to be
+// copied at once, wherever in the block it starts.
+const size_t kBlock = 1 << 16;
+const unsigned char kStop = 0xFF;
+unsigned char buffer[kBlock + 32];
 const unsigned char *unread = buffer;  // next byte of the block to take
 const unsigned char *filled = buffer;  // end of the bytes read into it
 long buffer_offset;                    // file offset of buffer[0]
@@ -47,7 +53,7 @@ long buffer_offset;                    // file offset of buffer[0]
     if (at_end) return;
     ssize_t n = -1;
     if (source) {
-        do n = read(fileno(source), buffer, sizeof buffer);
+        do n = read(fileno(source), buffer, kBlock);
         while (n < 0 && errno == EINTR);
     }
     buffer_offset += filled - buffer;
@@ -58,6 +64,7 @@ long buffer_offset;                    // file offset of buffer[0]
         return;
     }
     filled = buffer + n;
+    buffer[n] = kStop;
     ch = *unread++;
 }
 
@@ -90,10 +97,14 @@ inline bool is(int c, unsigned classes) { return kClasses[c + 1] & classes; }
 bool isLetter(int c) { return is(c, kLetter); }
 bool isDigit(int c) { return is(c, kDigit); }
 
+// A keyword's text in the eight bytes it is compared as: all are at
+// most eight characters long, and zukId is cleared behind its name.
 struct Keyword {
-    constexpr Keyword(const char *t, int k) : text(t), length(t ? std::char_traits<char>::length(t) : 0), token(k) {}
-    const char *text;
-    size_t length;
+    constexpr Keyword(const char *t, int k) : text{}, length(t ? std::char_traits<char>::length(t) : 0), token(k) {
+        for (size_t i = 0; i < length; i++) text[i] = t[i];
+    }
+    char text[8];
+    size_t length;  // 0 ends a list
     int token;
 };
 
@@ -135,30 +146,35 @@ constexpr std::array<const Keyword *, 26> kKeywordsByLetter = [] {
 // The keyword token of the n-character name in zukId, or zukTident.
 int keywordOrIdent(size_t n) {
     unsigned first = static_cast<unsigned char>(zukId[0]) - 'a';
-    if (first >= 26) return zukTident;
-    for (const Keyword *k = kKeywordsByLetter[first]; k->text; k++)
-        if (k->length == n && memcmp(zukId, k->text, n) == 0) return k->token;
+    if (first >= 26 || n > 8) return zukTident;
+    for (const Keyword *k = kKeywordsByLetter[first]; k->length; k++)
+        if (k->length == n && memcmp(zukId, k->text, 8) == 0) return k->token;
     return zukTident;
 }
 
+// kKeep[n] keeps the first n of 32 bytes and clears the rest.
+constexpr std::array<std::array<unsigned char, 32>, 32> kKeep = [] {
+    std::array<std::array<unsigned char, 32>, 32> t{};
+    for (size_t n = 0; n < 32; n++)
+        for (size_t i = 0; i < n; i++) t[n][i] = 0xFF;
+    return t;
+}();
+
 // ident = (letter | "_") {letter | digit | "_"}.  At most 31 characters.
+// zukId gets the name and zeros behind it up to its end, so that names
+// are compared and hashed as whole words.
 int grabIdentifier() {
     // Nearly always the whole name and the byte after it are in the block
     // already: then it is found with a local pointer and copied at once.
     const unsigned char *start = unread - 1, *end = unread;
-    while (end < filled && is(*end, kLetter | kDigit | kUnderscore)) end++;
+    while (is(*end, kLetter | kDigit | kUnderscore)) end++;
     if (end < filled) {
         size_t length = end - start;
         ch = *end;
         unread = end + 1;
         if (length > sizeof zukId - 1) zukError("Identifier too long!");
-        // A copy of fixed size is two moves, with no call; the bytes after
-        // the name's end are never read.
-        if (start + sizeof zukId <= buffer + sizeof buffer)
-            memcpy(zukId, start, sizeof zukId);
-        else
-            memcpy(zukId, start, length);
-        zukId[length] = '\0';
+        // 32 bytes masked: a few vector moves, with no call.
+        for (size_t i = 0; i < sizeof zukId; i++) zukId[i] = static_cast<char>(start[i] & kKeep[length][i]);
         return keywordOrIdent(length);
     }
     size_t n = 0;
@@ -168,7 +184,7 @@ int grabIdentifier() {
         nextChar();
     }
     if (n > sizeof zukId - 1) zukError("Identifier too long!");
-    zukId[n] = '\0';
+    memset(zukId + n, 0, sizeof zukId - n);
     return keywordOrIdent(n);
 }
 
@@ -351,7 +367,7 @@ int zukGetToken() {
         if (ch != EOF && ch <= ' ') {
             const unsigned char *p = unread - 1;
             int newlines = 0;
-            while (p < filled && *p <= ' ') newlines += *p++ == '\n';
+            while (*p <= ' ') newlines += *p++ == '\n';
             zuk_scanner_line += newlines;
             if (p < filled) {
                 ch = *p;

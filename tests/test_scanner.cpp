@@ -34,6 +34,10 @@ void DumpTokens(const std::string &path) {
         int t = zukGetToken();
         std::string v;
         if (t == zukTnumber) v = std::to_string(zukVal);
+        // Names are compared and hashed as whole 32-byte words: the bytes
+        // behind the last name (or keyword) must be zeros.
+        for (size_t i = strlen(zukId); i < sizeof zukId; i++)
+            if (zukId[i]) fputs("(bytes left behind the name) ", stdout);
         if (t == zukTident) v = zukId;
         if (t == zukTstring) v = zukString;
         fputs(Describe(t, v).c_str(), stdout);
@@ -119,6 +123,19 @@ TEST(ScannerTokens, KeywordsAreExactAndCaseSensitive) {
         {std::string(31, 'q') + ";",
          {{zukTident, std::string(31, 'q')}, {zukTsemicolon}}},
     });
+}
+
+// The source is read 64 KB at a time.  Each case puts the end of the
+// first block at another place: in white space, in a keyword, in a name
+// shorter than one before it, in a name of 31 characters.
+TEST(ScannerTokens, NamesAndWhiteSpaceAcrossTheBlockEnd) {
+    const std::string longest(31, 'n');
+    std::vector<TokenCase> cases;
+    for (int k = 0; k <= 48; k++)
+        cases.push_back({std::string(65536 - k, ' ') + "do whilex " + longest + " ab x1 if;",
+                         {{zukTdo}, {zukTident, "whilex"}, {zukTident, longest}, {zukTident, "ab"},
+                          {zukTident, "x1"}, {zukTif}, {zukTsemicolon}}});
+    CheckTokens(cases);
 }
 
 TEST(ScannerTokens, Numbers) {
@@ -283,6 +300,15 @@ TEST(ScannerErrors, NumbersIdentifiersAndStrings) {
                     "\"",
                 std::string(1025, '-') + "^")},
     });
+}
+
+// Newlines counted on both sides of the end of the first block.
+TEST(ScannerErrors, LinesCountedAcrossTheBlockEnd) {
+    std::vector<ErrorCase> cases;
+    for (int k : {0, 1, 2, 3, 17})
+        cases.push_back({std::string(65536 - k, '\n') + " \n\n $",
+                         Report("Invalid symbol encountered", 65539 - k, " $", "^")});
+    CheckErrors(cases);
 }
 
 TEST(ScannerErrors, SymbolsAndBackslash) {
