@@ -7,8 +7,9 @@
 #
 # The programs are every tests/e2e/*.c and the generated programs of seeds
 # 1 .. N (tests/fuzz/gen.cpp of this tree, so both sides see the same text).
-# Each is compiled at every level with -S -ssa -dom; the .s, .ssa, .ssa2 and
-# .dot files, standard output and the exit status must be identical.  Only
+# Each is compiled at every level with -S -ssa -dom, and again with -S alone
+# (without listings the compiler may take other paths); the .s, .ssa, .ssa2
+# and .dot files, standard output and the exit status must be identical.  Only
 # the "curr=0x..." trace lines are masked: they print a heap address.
 # Prints a line for each differing case, then "N identical, M differ"
 # (a case is one program at one level); the status is 1 on any difference.
@@ -52,11 +53,16 @@ if [ "${1:-}" = "--worker" ]; then
       mkdir -p "$d"
       cp "$src" "$d/prog.c"
       if [ $side = ref ]; then cc=$CMP_REF; else cc=$CMP_NEW; fi
+      mkdir -p "$d/plain"
+      cp "$src" "$d/plain/prog.c"
       st=0
       (cd "$d" && timeout -k 2 120 "$cc" "-O$lv" -S -ssa -dom prog.c) >"$d/stdout" 2>&1 || st=$?
       echo "$st" >"$d/status"
-      sed -i 's/^curr=0x[0-9a-f]*$/curr=ADDR/; s/^curr=(nil)$/curr=ADDR/' "$d/stdout"
-      rm "$d/prog.c"
+      st=0
+      (cd "$d/plain" && timeout -k 2 120 "$cc" "-O$lv" -S prog.c) >"$d/plain/stdout" 2>&1 || st=$?
+      echo "$st" >"$d/plain/status"
+      sed -i 's/^curr=0x[0-9a-f]*$/curr=ADDR/; s/^curr=(nil)$/curr=ADDR/' "$d/stdout" "$d/plain/stdout"
+      rm "$d/prog.c" "$d/plain/prog.c"
     done
     if diff -r -q "$w/O$lv/ref" "$w/O$lv/new" >"$w/O$lv/diff" 2>&1; then
       echo "SAME $name -O$lv"

@@ -441,38 +441,45 @@ Block WalkToBranchInto(Block start, Block target) {
 
 }  // namespace
 
-// Leaves SSA form: each phi instruction becomes a move into its version at
-// the end of each of its block's two predecessors (ahead of a final
-// branch), and is marked deleted.  Requires the dominator-tree child lists
-// and the jumps added by zukConnectBlocks, and the phis of each block at its
-// start (the IR checker holds to it): the walk reads no instruction behind
-// them.
-void zukRemoveFreakingPhiFunctions(Block root) {
-    // Only joins and loop heads have predecessors to put moves in: the
-    // phis of any other block are left alone, so its instructions need not
-    // be read.
-    auto has_moves = [](Block b) {
-        return b->kind == blockIfJoin || b->kind == blockWhileHead;
-    };
+namespace {
+
+// Only joins and loop heads have predecessors to put moves in: the phis
+// of any other block are left alone, so its instructions need not be
+// read.
+bool HasMoves(Block b) { return b->kind == blockIfJoin || b->kind == blockWhileHead; }
+
+// Leaves SSA form, and with `numbered` also numbers blocks and
+// instructions on the same walk.  The moves get the stamp `made` in mark;
+// those of a loop's back edge land in a block the walk has yet to reach,
+// which numbers around them: every move keeps number 0, as when the
+// numbering came first.
+void RemovePhis(Block root, bool numbered) {
+    unsigned made = numbered ? NewNodeMark() : 0;
+    int block_count = 0, instr_count = 0;
     // The phis of the blocks a few ahead are asked for early, so that
     // their reads overlap the work on the blocks before: the first phi
     // eight blocks ahead, the cells of all four blocks ahead.
     Block far = root, near = root;
     for (int k = 0; far && k < 8; k++, far = far->link)
-        if (has_moves(far) && far->first) __builtin_prefetch(far->first);
+        if ((numbered || HasMoves(far)) && far->first) __builtin_prefetch(far->first);
     for (int k = 0; near && k < 4; k++) near = near->link;
     for (Block b = root; b; b = b->link) {
         if (far) {
-            if (has_moves(far) && far->first) __builtin_prefetch(far->first);
+            if ((numbered || HasMoves(far)) && far->first) __builtin_prefetch(far->first);
             far = far->link;
         }
         if (near) {
-            if (has_moves(near))
+            if (HasMoves(near))
                 for (Node phi = near->first; phi && phi->op == zukPhi; phi = phi->next)
                     __builtin_prefetch(phi->y);
             near = near->link;
         }
-        if (!has_moves(b)) continue;
+        if (numbered) {
+            b->num = ++block_count;
+            for (Node i = b->first; i; i = i->next)
+                if (i->mark != made) i->line_number = ++instr_count;
+        }
+        if (!HasMoves(b)) continue;
         Node first = b->first;
         if (!first || first->op != zukPhi) continue;
 
@@ -511,9 +518,22 @@ void zukRemoveFreakingPhiFunctions(Block root) {
             if (!fall) zukError("ELSE block NULL");
             if (!phi->y || !phi->y->next)
                 zukError("Phi function without two operands");
-            InsertInstruction(taken, BeforeLastBranch, zukMove, phi->y->next->x, phi->x);
-            InsertInstruction(fall, BeforeLastBranch, zukMove, phi->y->x, phi->x);
+            Node back = InsertInstruction(taken, BeforeLastBranch, zukMove, phi->y->next->x, phi->x);
+            Node entry = InsertInstruction(fall, BeforeLastBranch, zukMove, phi->y->x, phi->x);
+            back->mark = entry->mark = made;
             phi->deleted = 1;
         }
     }
 }
+
+}  // namespace
+
+// Leaves SSA form: each phi instruction becomes a move into its version at
+// the end of each of its block's two predecessors (ahead of a final
+// branch), and is marked deleted.  Requires the dominator-tree child lists
+// and the jumps added by zukConnectBlocks, and the phis of each block at its
+// start (the IR checker holds to it): the walk reads no instruction behind
+// them.
+void zukRemoveFreakingPhiFunctions(Block root) { RemovePhis(root, false); }
+
+void zukNumberAndRemovePhis(Block root) { RemovePhis(root, true); }

@@ -5,3 +5,6 @@
 #include "globals.h"
 
 void zukRemoveFreakingPhiFunctions(Block root);
+// The numbering of zukAddStupidLineNumbers and then the above, in one walk
+// of the program: for a run that looks at nothing in between.
+void zukNumberAndRemovePhis(Block root);

@@ -120,16 +120,25 @@ void StoredValues(const char *) { zukForwardStoredValues(); }
 // bdnz, which the back end must write below the body.
 void CountedLoops(const char *) { zukMakeCountedLoops(); }
 
+// Set when the numbering's walk also left SSA form.
+bool phis_removed;
+
 // Requires the final instruction lists before phi removal.  Makes the
 // only numbering of blocks and instructions (what is added later keeps
 // line number 0) and, when an SSA listing is written, the use fields of
 // every instruction, which only the listings show: both need a walk over
-// every instruction, so they share one.
+// every instruction, so they share one.  When nothing looks at the
+// program before phi removal (no listing, no hook), that walk removes the
+// phis too, as if the stage after next had.
 void UseFields(const char *) {
-    if (output_options & (0x10 | 0x08))
+    if (output_options & (0x10 | 0x08)) {
         zukNumberAndRecalculateUse();
-    else
+    } else if (!pipeline_hook) {
+        zukNumberAndRemovePhis(root_block);
+        phis_removed = true;
+    } else {
         zukAddStupidLineNumbers();
+    }
 }
 
 // Requires the numbering.  The listing before phi removal.
@@ -144,7 +153,8 @@ void Numbering(const char *name) {
 // and is marked deleted.
 void LeavingSSA(const char *name) {
     zukPrint(zukProgress, "COMPILING: Removing phi functions...\n");
-    zukRemoveFreakingPhiFunctions(root_block);
+    if (!phis_removed) zukRemoveFreakingPhiFunctions(root_block);
+    phis_removed = false;
     zukPrint(zukProgress, "COMPILING: Final SSA completed.");
     DumpListing(name, ".ssa2", 0x08);
     zukPrint(zukProgress, "\n");
