@@ -3,25 +3,28 @@
 
 #include "node.h"
 
+// Field order matters for speed: the walks of the chain and of each
+// block's instructions read the first fields, so they share a cache line;
+// the char sits with the ints, so that the record has no holes.
 struct BlockDesc {
-    char kind;              // block kind (blockDefault ...)
-    Block fail;             // successor reached by falling through
-    Block branch;           // successor reached by the final branch
-    Block rdom;             // immediate dominator
-    Block dsc;              // first child in the dominator tree
-    Block next;             // next sibling in the dominator tree
     Node first;             // first instruction
     Node last;              // last instruction
     Block link;             // next block in layout order
-    Block prev;             // previous block in layout order
+    Block fail;             // successor reached by falling through
+    Block branch;           // successor reached by the final branch
     int num;
+    char kind;              // block kind (blockDefault ...)
+    Block rdom;             // immediate dominator
+    Block dsc;              // first child in the dominator tree
+    Block next;             // next sibling in the dominator tree
+    Block prev;             // previous block in layout order
     Node phi_functions;     // pending phi records
     // phi_functions.cpp's index of the pending records: the list head and
     // tail it was made for, and its generation of entries.
     Node phi_head;
     Node phi_tail;
-    unsigned phi_generation;
     Node vars;              // entry block of a procedure: the procedure's node
+    unsigned phi_generation;
     int entry;              // 1 on the entry block of main
     int offset;
     int framesize;

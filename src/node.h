@@ -34,10 +34,13 @@ struct SymbolDesc {
     int chain_seq;
 };
 
-// Field order matters for speed, not meaning: the passes that walk every
-// instruction read mode, op, deleted, next, prev, x, y and block, so those
-// share the first cache line; the small fields sit together, so that the
-// record has hardly any padding.  Every byte counts: a large program has hundreds
+// Field order matters for speed, not meaning.  The walks over every
+// instruction (the allocator's copy of the steps, numbering, the back end,
+// CSE) read the kind bytes, the links, the operands, block, reg, ind, mark
+// and line_number, so those fill the first 64 bytes: a walk touches one
+// cache line of each record.  What fewer walks read (type, jump_target,
+// the use counts) comes next, and what only symbols, versions and a few
+// passes read comes last.  Every byte counts: a large program has hundreds
 // of thousands of nodes, and most of its memory is theirs.
 struct NodeDesc {
     signed char mode;       // node kind (CSGVar ...); -1 until set
@@ -51,27 +54,28 @@ struct NodeDesc {
     Node x;
     Node y;
     Block block;            // instruction: its block; parameter: entry block
-    Node master;            // the node this one is a version of
-    Type type;
-    int lev;                // scope level (a full int: any number of procedures)
-    int val;
     int reg;                // colour; -1 when none
     int ind;                // allocator's value number; -1 when none
-    int line_number;
-    int used;               // instruction: its uses, as a pass last counted them
     // A walk's "seen" stamp: a pass that needs to know which nodes it met
     // takes a fresh number from NewNodeMark() and compares it here, so
     // nothing has to be cleared before or after the pass.
     unsigned mark;
+    int line_number;
+    // 64 bytes: the rest is read by fewer walks.
+    Type type;
+    Block jump_target;
+    int used;               // instruction: its uses, as a pass last counted them
     // zukReplaceNode's index: 1 + the pool index of this node's first
     // user cell, 0 for none (node.cpp).
     unsigned users_head;
+    int lev;                // scope level (a full int: any number of procedures)
+    int val;
+    Node master;            // the node this one is a version of
+    Node current;           // variable: current version; version: defining instr
     // At most 31 characters; never null.  The text is shared, not copied,
     // by the nodes named after another (phi records after their variable),
     // and set through SetNodeName.
     const char *name = "";
-    Block jump_target;
-    Node current;           // variable: current version; version: defining instr
     Node op_list;           // CSE chain link
     // Scratch of the pass whose stamp is in mark: zukRecalculateUse's last
     // live instruction with this one in x or y, CSE's replacement for a
