@@ -12,7 +12,8 @@
 // The text of one procedure is gathered in a buffer before it is written,
 // so that conditional branches, which reach only +-32 KB, can be turned
 // into an inverted branch around an unconditional `b` when the procedure
-// is too long for them.
+// is too long for them (or back, when a procedure of many blocks, written
+// with that form from the start, turns out short).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -143,6 +144,24 @@ void FetchAhead(Node n) {
     Fetch(reinterpret_cast<const void *>(at + 64));
 }
 
+// The symbol list's nodes lie a record or two apart, with versions in
+// between, and the walk over them does little with each: two lines a
+// record ahead fall behind it, one miss per symbol.  Asking for every
+// line up to a few kilobytes past the node keeps the whole stretch on
+// its way.  A jump (back, or to another chunk) starts the sweep anew.
+class LineSweep {
+public:
+    void Ahead(const void *p) {
+        uintptr_t at = reinterpret_cast<uintptr_t>(p), end = at + kDistance;
+        if (next_ < at || next_ > end) next_ = at & ~(kLine - 1);
+        for (; next_ < end; next_ += kLine) Fetch(reinterpret_cast<const void *>(next_));
+    }
+
+private:
+    static constexpr uintptr_t kLine = 64, kDistance = 4096;
+    uintptr_t next_ = 0;
+};
+
 // Parameters of each procedure (by entry block) and the arrays and structs
 // of each level, in symbol-list order, gathered in one walk.
 std::unordered_map<Block, std::vector<Node>> params_of;
@@ -187,20 +206,50 @@ const BranchForm &Form(int op) {
 }
 std::string_view BranchMnemonic(int op) { return Form(op).mnemonic; }
 
-// The conditional branches in the procedure: where each line starts and
-// its opcode.  Most procedures are short enough for the 16-bit displacement
-// and are written as they stand; a long one has just these lines redone.
+// The conditional branches in the procedure: where each line starts, its
+// opcode and target, and how long the line is as written.  Most
+// procedures are short enough for the 16-bit displacement and are written
+// as they stand; a long one has just these lines redone, from what is
+// recorded here, without reading them back.
 struct CondBranch {
     size_t at;
     int op;
+    int target;  // the block number
+    size_t length;
 };
 std::vector<CondBranch> cond_branches;
 
+// A procedure of this many blocks writes its conditional branches in the
+// far form from the start: each block writes at least its two header
+// lines, and so many blocks nearly always come with more lines than the
+// short form reaches across.  Redoing every branch of a long procedure
+// moves all of its text once more; guessing wrong only means redoing them
+// the other way.
+const int kFarFromStartBlocks = 1500;
+
+// The procedure being written has its branches in the far form.
+bool far_from_start;
+// Where the last far branch written starts, and where its `b` line does:
+// to the tests of the last code line it stands for the conditional branch
+// that the short form is, so that nothing depends on the form.
+size_t far_branch_line, far_jump_line = std::string_view::npos;
+
+// Whether the procedure that starts at block `first` has at least
+// kFarFromStartBlocks blocks.
+bool ManyBlocks(Block first) {
+    int count = 0;
+    for (Block b = first; b && (b == first || b->kind != blockProc); b = b->link)
+        if (++count >= kFarFromStartBlocks) return true;
+    return false;
+}
+
 // Whether the procedure is too long for conditional branches to reach
-// across it.  Every line is at least one byte, so most procedures are
-// known to be short without counting their lines.
+// across it: whether it has more than kShortBranchLimit lines once they
+// are in the far form, which is one line longer.  Every line is at least
+// one byte, so most procedures are known to be short without counting
+// their lines.
 bool LongProcedure() {
-    long limit = kShortBranchLimit - (long)cond_branches.size();
+    long limit = kShortBranchLimit - (far_from_start ? 0 : (long)cond_branches.size());
     std::string_view proc = Procedure();
     if ((long)proc.size() <= limit) return false;
     long lines = 0;
@@ -210,80 +259,96 @@ bool LongProcedure() {
     return false;
 }
 
-// The target of the conditional branch whose line "\t<mnemonic>\t<target>\n"
-// starts at `at` in the procedure.
-std::string_view BranchTarget(std::string_view proc, size_t at) {
-    size_t tab = proc.find('\t', at + 1), end = proc.find('\n', tab);
-    return proc.substr(tab + 1, end - tab - 1);
-}
-
-// The far form of a conditional branch: the inverted branch over an
+// A conditional branch to block `target`, in the short form, which
+// reaches +-32 KB, or in the far form: the inverted branch over an
 // unconditional `b`, which reaches +-32 MB.
-void FarForm(Text &lines, int op, std::string_view target) {
-    lines.Add('\t');
-    lines.Add(Form(op).inverted_mnemonic);
-    lines.Add("\t.+8\t\t# far branch to ");
-    lines.Add(target);
-    lines.Add("\n\tb\t");
-    lines.Add(target);
-    lines.Add('\n');
+void ShortForm(Text &lines, int op, int target) {
+    lines.Put<"\t%s\tBB%i\n">(Form(op).mnemonic, target);
+}
+// Returns where in `lines` the `b` line starts.
+size_t FarForm(Text &lines, int op, int target) {
+    lines.Put<"\t%s\t.+8\t\t# far branch to BB%i\n">(Form(op).inverted_mnemonic, target);
+    size_t jump = lines.size();
+    lines.Put<"\tb\tBB%i\n">(target);
+    return jump;
 }
 
-// How many bytes longer each conditional branch of a long procedure is in
-// its far form.
-std::vector<size_t> far_growth;
+// How many bytes longer (or shorter) each conditional branch of the
+// procedure became when it was redone.
+std::vector<long> branch_growth;
 
-// Gives every conditional branch of the procedure its far form.  The text
-// only grows, so it is rewritten in place from the end: each byte after a
-// branch is moved once, straight to where it ends up, and each branch's
-// line is read before anything is written over it.
-void FarBranches() {
-    far_growth.clear();
-    size_t grow = 0;
+// Gives every conditional branch of the procedure the other form: the
+// far one (the text grows) or the short one (it shrinks).  The text is
+// rewritten in place, from the end when it grows and from the start when
+// it shrinks, so that each byte between the branches is moved once,
+// straight to where it ends up.
+void RedoBranches(bool far) {
+    branch_growth.clear();
+    long grow = 0;
     for (const CondBranch &branch : cond_branches) {
-        std::string_view target = BranchTarget(Procedure(), branch.at);
-        size_t line = target.data() + target.size() + 1 - (Procedure().data() + branch.at);
         probe.clear();
-        FarForm(probe, branch.op, target);
-        far_growth.push_back(probe.size() - line);
-        grow += probe.size() - line;
+        if (far) FarForm(probe, branch.op, branch.target);
+        else ShortForm(probe, branch.op, branch.target);
+        branch_growth.push_back((long)probe.size() - (long)branch.length);
+        grow += branch_growth.back();
     }
-    size_t size = ProcedureSize();
-    text.Extend(grow);
+    size_t size = ProcedureSize(), count = cond_branches.size();
+    if (far) {
+        text.Extend(grow);
+        char *proc = text.data() + proc_start;
+        size_t from = size, to = size + grow;  // ends of the text still to move, and of its place
+        for (size_t k = count; k-- > 0;) {
+            const CondBranch &branch = cond_branches[k];
+            size_t after = branch.at + branch.length;
+            memmove(proc + to - (from - after), proc + after, from - after);
+            to -= from - after;
+            probe.clear();
+            FarForm(probe, branch.op, branch.target);
+            to -= probe.size();
+            memcpy(proc + to, probe.data(), probe.size());
+            from = branch.at;
+        }
+        return;
+    }
     char *proc = text.data() + proc_start;
-    size_t from = size, to = size + grow;  // ends of the text still to move, and of its place
-    for (size_t k = cond_branches.size(); k-- > 0;) {
-        size_t at = cond_branches[k].at;
-        std::string_view target = BranchTarget(std::string_view(proc, from), at);
-        size_t after = target.data() + target.size() + 1 - proc;  // the line's end
-        memmove(proc + to - (from - after), proc + after, from - after);
-        to -= from - after;
+    size_t to = cond_branches[0].at;  // where the text still to move goes
+    for (size_t k = 0; k < count; k++) {
+        const CondBranch &branch = cond_branches[k];
+        // The short line fits where the far one began, before any text
+        // still to move.
         probe.clear();
-        FarForm(probe, cond_branches[k].op, target);
-        to -= probe.size();
+        ShortForm(probe, branch.op, branch.target);
         memcpy(proc + to, probe.data(), probe.size());
-        from = at;
+        to += probe.size();
+        size_t after = branch.at + branch.length;
+        size_t until = k + 1 < count ? cond_branches[k + 1].at : size;
+        memmove(proc + to, proc + after, until - after);
+        to += until - after;
     }
+    text.Erase(proc_start + to, size - to);
 }
 
-// Finishes the procedure being written: the far form of its conditional
-// branches when it is too long for them, and the places of its blocks and
-// instructions reported.
+// Finishes the procedure being written: its conditional branches redone
+// when their form does not suit its length, and the places of its blocks
+// and instructions reported.
 void Flush() {
-    bool long_form = !cond_branches.empty() && LongProcedure();
-    if (long_form) FarBranches();
+    bool redone = !cond_branches.empty() && LongProcedure() != far_from_start;
+    if (redone) RedoBranches(!far_from_start);
     if (zukAsmPlaceHook) {
         // A place moves by the growth of the branches before it.
         long file_at = ftell(out_file) + (long)proc_start;
-        size_t shift = 0, k = 0;
+        long shift = 0;
+        size_t k = 0;
         for (const Place &place : places) {
-            for (; long_form && k < cond_branches.size() && cond_branches[k].at < place.at; k++)
-                shift += far_growth[k];
-            zukAsmPlaceHook(place.block, place.instr, file_at + (long)(place.at + shift));
+            for (; redone && k < cond_branches.size() && cond_branches[k].at < place.at; k++)
+                shift += branch_growth[k];
+            zukAsmPlaceHook(place.block, place.instr, file_at + (long)place.at + shift);
         }
     }
     places.clear();
     cond_branches.clear();
+    far_from_start = false;
+    far_jump_line = std::string_view::npos;
     proc_start = text.size();
     if (proc_start >= kWriteSize) WriteOut();
 }
@@ -298,7 +363,8 @@ size_t LastCodeLine() {
         const void *nl = end >= 2 ? memrchr(t.data(), '\n', end - 1) : nullptr;
         size_t start = nl ? static_cast<const char *>(nl) - t.data() + 1 : 0;
         size_t first = t.find_first_not_of('\t', start);
-        if (first < end && t[first] != '#' && t[first] != '\n') return start;
+        if (first < end && t[first] != '#' && t[first] != '\n')
+            return start == far_jump_line ? far_branch_line : start;
         end = start;
     }
     return t.npos;
@@ -794,8 +860,14 @@ Block rotated_target;
 
 // The branch `op` (zukBeq .. zukBge) to target.
 void ConditionalBranch(int op, Block target) {
-    cond_branches.push_back({ProcedureSize(), op});
-    put<"\t%s\tBB%i\n">(BranchMnemonic(op), target->num);
+    size_t at = ProcedureSize();
+    if (far_from_start) {
+        far_branch_line = at;
+        far_jump_line = FarForm(text, op, target->num) - proc_start;
+    } else {
+        ShortForm(text, op, target->num);
+    }
+    cond_branches.push_back({at, op, target->num, ProcedureSize() - at});
 }
 
 // Whether the instruction written last is a record form (andi., andis.)
@@ -2466,6 +2538,8 @@ void zukDumpPPC(FILE *fff) {
     proc_start = 0;
     places.clear();
     cond_branches.clear();
+    far_from_start = false;
+    far_jump_line = std::string_view::npos;
     stack_local_size = 0;
     param_num = 0;
     pushed_bytes = 0;
@@ -2499,8 +2573,9 @@ void zukDumpPPC(FILE *fff) {
     // symbol.
     int bss_offset = 0;
     std::vector<Node> bss_globals, initialised;
+    LineSweep sweep;
     for (Node n = globscope; n; n = n->next) {
-        FetchAhead(n);
+        sweep.Ahead(n);
         if (n->mode != CSGVar) continue;
         if (n->symbol->initial_data) initialised.push_back(n);
         else if (n->lev == 0 && n->type) bss_globals.push_back(n);
@@ -2517,10 +2592,12 @@ void zukDumpPPC(FILE *fff) {
     }
 
     rotated_loops.clear();
+    far_from_start = ManyBlocks(root_block);
     for (Block b = root_block; b;) {
         if (b->kind == blockProc) {
             while (!rotated_loops.empty()) RotatedTest(nullptr);
             Flush();  // one procedure per buffer
+            far_from_start = ManyBlocks(b);
         }
         if (o3 && (b == root_block || b->kind == blockProc)) ClassifyAddresses(b);
         while (!rotated_loops.empty() && rotated_loops.back().exit == b) RotatedTest(b);

@@ -4,6 +4,7 @@
 // code: assemble, link, run under qemu-ppc, compare the output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -690,6 +691,79 @@ TEST(Backend, LongProceduresAndLargeFrames) {
                             "\taddis\t12,1,1\n\tstw\t3,-25536(12)\t# p\n"));
     EXPECT_EQ(BuildAndRun(s, "0\n"), " 110");
     EXPECT_EQ(BuildAndRun(s, "1\n"), " 9001 110");
+}
+
+// The far form is taken exactly when the procedure, its branches in the
+// short form, has more lines than kShortBranchLimit less one for each
+// branch: with few blocks, whose branches are written short first, and
+// with many, whose branches are written far first and made short again
+// when the procedure turns out short.  At -O3 the far form's `b` to the
+// next block stays: it is not the jump to the next label that is dropped.
+TEST(Backend, FarBranchesExactlyWhenTheProcedureIsLong) {
+    // main: y = x = ReadLong, y = y + 1 `fill` times; a branch on x to the
+    // next block, which writes y; then `empty` blocks that only write their
+    // headers; WriteLong(x).
+    auto build = [](int level, int empty, int fill) {
+        return Assembly([=] {
+            optimize_level = level;
+            int r = level ? 16 : 0;  // at -O3 colours are register numbers
+            Block m = Proc("main", 1, 2);
+            Node v = I(m, zukRead, nullptr, nullptr, r);
+            Node acc = v;
+            for (int k = 0; k < fill; k++) acc = I(m, zukAdd, acc, K(1), r + 1);
+            Block then = NewBlock(blockThen, 1);
+            m->fail = then;
+            I(then, zukWrite, acc);
+            Block join = NewBlock(blockIfJoin, 1);
+            then->fail = join;
+            CondBr(m, zukBeq, v, K(0), then);
+            Block prev = join;
+            for (int k = 0; k < empty; k++) {
+                Block e = NewBlock(blockDefault, 1);
+                prev->fail = e;
+                prev = e;
+            }
+            I(prev, zukWrite, v);
+            I(prev, zukHCF);
+        });
+    };
+    // The lines of main's text as the short form has them (the far form
+    // is one longer), and whether the branch is far.
+    auto measure = [](const std::string &s, long *lines, bool *far) {
+        size_t from = s.find("# *** block 1 ");
+        size_t to = s.find("\n\t#===================\n\t# CODE LIBRARY");
+        EXPECT_NE(from, std::string::npos);
+        EXPECT_NE(to, std::string::npos);
+        *far = Contains(s, "\tbne\t.+8\t\t# far branch to BB2\n\tb\tBB2\n");
+        EXPECT_NE(*far, Contains(s, "\tbeq\tBB2\n"));
+        *lines = (long)std::count(s.begin() + from, s.begin() + to, '\n') - (*far ? 1 : 0);
+    };
+    const long limit = 8000 - 1;  // one conditional branch
+    for (int level : {0, 3}) {
+        for (int empty : {0, 1600}) {
+            SCOPED_TRACE("-O" + std::to_string(level) + ", blocks of headers only: " +
+                         std::to_string(empty));
+            long base;
+            bool far;
+            measure(build(level, empty, 0), &base, &far);
+            ASSERT_LT(base, limit);
+            EXPECT_FALSE(far);
+            // One line for every addition: the longest short procedure,
+            // and one line more.
+            int longest = (int)(limit - base);
+            for (int fill : {longest, longest + 1}) {
+                std::string s = build(level, empty, fill);
+                long lines;
+                measure(s, &lines, &far);
+                EXPECT_EQ(lines, base + fill);
+                EXPECT_EQ(far, lines > limit) << lines;
+                if (empty) {
+                    EXPECT_EQ(BuildAndRun(s, "2\n"), " " + std::to_string(2 + fill) + " 2");
+                    EXPECT_EQ(BuildAndRun(s, "0\n"), " " + std::to_string(fill) + " 0");
+                }
+            }
+        }
+    }
 }
 
 // --- Layout ---------------------------------------------------------------

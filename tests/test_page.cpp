@@ -339,26 +339,48 @@ TEST(Page, AssemblyRowsSplitTheFileByInstruction) {
     // one line of the procedure's text into two of the file; alone, after
     // a procedure whose text is still waiting to be written, and at -O3,
     // where the loop's test is a bdnz whose text starts with the branch.
+    // A procedure of many blocks starts out with the far form: when it is
+    // long it keeps it, and when it is short (a chain of ifs, two blocks
+    // each) every branch becomes one line again, which moves the text
+    // after it back.
+    enum Body { kProducts, kIfs, kManyIfs };
     struct Case {
         int level;
         const char *before, *exit;
+        Body body;
+        bool far;
     } cases[] = {
-        {0, "", ": bge"},
-        {0, "long one() {\n  return 1;\n}\n", ": bge"},
-        {3, "", ": bdnz"},
+        {0, "", ": bge", kProducts, true},
+        {0, "long one() {\n  return 1;\n}\n", ": bge", kProducts, true},
+        {3, "", ": bdnz", kProducts, true},
+        {0, "", ": bge", kIfs, false},
+        {0, "long one() {\n  return 1;\n}\n", ": bge", kIfs, false},
+        {3, "", ": bdnz", kIfs, false},
+        {0, "", ": bge", kManyIfs, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.before) + " -O" + std::to_string(c.level));
+        SCOPED_TRACE(std::string(c.before) + " -O" + std::to_string(c.level) + " body " +
+                     std::to_string(c.body));
         std::string source = c.before;
         source += "int main() {\n  long i, x;\n  x = 0;\n  for (i = 0; i < 9; i++) {\n";
-        for (int k = 0; k < 4000; k++)
-            source += "    x = x * " + std::to_string(k + 3) + " + i;\n";
+        int statements = c.body == kProducts ? 4000 : c.body == kIfs ? 760 : 1000;
+        for (int k = 0; k < statements; k++)
+            source += c.body == kProducts
+                          ? "    x = x * " + std::to_string(k + 3) + " + i;\n"
+                          : "    if (x > " + std::to_string(k + 3) + ") { x = x - i; }\n";
         source += "  }\n  WriteLong(x);\n}\n";
         std::string assembly;
         std::vector<PProc> procs = BuildPage(source, c.level, &assembly);
         ASSERT_EQ(procs.size(), c.before[0] ? 2u : 1u);
         const PProc &p = procs.back();
-        ASSERT_NE(assembly.find("# far branch to"), std::string::npos);
+        size_t labels = 0;
+        for (size_t at = assembly.find("\nBB"); at != std::string::npos;
+             at = assembly.find("\nBB", at + 1))
+            labels++;
+        if (c.body != kProducts) {
+            ASSERT_GT(labels, 1500u);
+        }
+        ASSERT_EQ(assembly.find("# far branch to") != std::string::npos, c.far);
 
         // The rows are the file's lines, in order.
         std::string joined;
@@ -372,14 +394,20 @@ TEST(Page, AssemblyRowsSplitTheFileByInstruction) {
         std::string owned;
         for (const PRow &r : Col(p, "assembly").rows)
             if (r.value == exits[0].value) owned += r.text + "\n";
-        EXPECT_NE(owned.find("# far branch to"), std::string::npos) << owned;
-        EXPECT_NE(owned.find("\tb\tBB"), std::string::npos) << owned;
-        std::vector<PRow> last = Rows(Col(p, "register allocation"), "mul x^");
+        if (c.far) {
+            EXPECT_NE(owned.find("# far branch to"), std::string::npos) << owned;
+            EXPECT_NE(owned.find("\tb\tBB"), std::string::npos) << owned;
+        } else {
+            EXPECT_NE(owned.find(std::string("\t") + (c.exit + 2) + "\tBB"), std::string::npos)
+                << owned;
+        }
+        std::vector<PRow> last =
+            Rows(Col(p, "register allocation"), c.body == kProducts ? "mul x^" : "sub x^");
         ASSERT_FALSE(last.empty());
-        std::string mul;
+        std::string tail;
         for (const PRow &r : Col(p, "assembly").rows)
-            if (r.value == last.back().value) mul += r.text;
-        EXPECT_NE(mul.find("mul"), std::string::npos) << mul;
+            if (r.value == last.back().value) tail += r.text;
+        EXPECT_NE(tail.find(c.body == kProducts ? "mul" : "subf"), std::string::npos) << tail;
     }
 }
 
