@@ -22,6 +22,7 @@ struct SymbolDesc {
     Type result_type;       // CSGProc: the declared result type
     Node var_list;          // variable: its SSA versions, oldest first
     Node last_version;      // variable: the newest of them, for AddVersion
+    Node pending_phi;       // variable: its innermost pending phi record (phi_functions.cpp)
     Node pointer_node;      // a variable's address node, made on its first use
     // Private to the list routines: the chain this node was appended to,
     // the next older node filed under the same name and level, and (below)

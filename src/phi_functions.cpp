@@ -15,7 +15,6 @@
 #include "phi_removal.h"
 
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -28,105 +27,36 @@ int current_depth;
 
 namespace {
 
-// Pending records by (block, variable name), so that an assignment finds
-// its record without walking the block's list: one open-addressed table
-// for all blocks, no map per block.  A block's entries are valid while
-// they carry its phi_generation; the block's list starting anew (empty,
-// or built by someone else, a test say) gives the block a new generation,
-// so stale entries are never found.  (Blocks are never freed: an entry's
-// block can always be read.)
-struct PhiSlot {
-    Block block;   // null: a free slot
-    const char *name;
-    unsigned hash;
-    unsigned generation;
-    Node record;
-};
+// A variable's pending records form a stack, innermost construct first:
+// its symbol record holds the top, and each record's prev the record of
+// the next construct out that has one.  The parser only adds to the
+// innermost open construct's block and closes constructs from the inside
+// out, so the record an assignment looks for is on top, or there is none
+// for its block yet; and a block closed out takes its records off the top.
+// A record's block and variable are its block and master.
 
-std::vector<PhiSlot> phi_slots;
-size_t phi_slots_used;
-unsigned last_generation;
-
-unsigned NameHash(const char *name) {
-    unsigned h = 2166136261u;  // FNV-1a
-    for (int i = 0; i < 32 && name[i]; i++) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
-    return h;
+// The record of var at block b, or null.
+Node FindRecord(Node var, Block b) {
+    for (Node r = SymbolOf(var)->pending_phi; r; r = r->prev)
+        if (r->block == b) return r;
+    return nullptr;
 }
 
-// Where the probe for (b, a name of that hash) starts.
-size_t Home(Block b, unsigned hash, size_t mask) {
-    return (hash ^ (reinterpret_cast<uintptr_t>(b) >> 4) * 0x9E3779B9u) & mask;
+void PushRecord(Node var, Block b, Node record) {
+    SymbolDesc *s = SymbolOf(var);
+    record->block = b;
+    record->master = var;
+    record->prev = s->pending_phi;
+    s->pending_phi = record;
 }
 
-size_t SlotOf(Block b, const char *name, unsigned hash) {
-    size_t mask = phi_slots.size() - 1;
-    size_t i = Home(b, hash, mask);
-    for (; phi_slots[i].block; i = (i + 1) & mask) {
-        const PhiSlot &s = phi_slots[i];
-        // A record shares its variable's name text, so the pointers
-        // nearly always settle the comparison.
-        if (s.block == b && s.hash == hash && s.generation == b->phi_generation &&
-            (s.name == name || strncmp(s.name, name, 32) == 0))
-            break;
-    }
-    return i;
-}
-
-// The pending record of `name` in b, or null.
-Node FindRecord(Block b, const char *name, unsigned hash) {
-    if (phi_slots.empty()) return nullptr;
-    return phi_slots[SlotOf(b, name, hash)].record;
-}
-
-// Whether s can still be found: its block's list has records, and s is of
-// the list's generation.  A block closed out has no list, and its next
-// record starts a new generation.
-bool Pending(const PhiSlot &s) {
-    return s.block->phi_functions != nullptr && s.generation == s.block->phi_generation;
-}
-
-// A full table drops the entries that can no longer be found (those of
-// blocks closed out since), and doubles only when what is left fills a
-// quarter of it: it holds the records pending at one time, not every
-// record made.
-void MakeRoom() {
-    size_t live = 0;
-    for (const PhiSlot &s : phi_slots)
-        if (s.block && Pending(s)) live++;
-    size_t size = phi_slots.empty() ? 1024 : phi_slots.size();
-    if (4 * (live + 1) > size) size *= 2;
-    std::vector<PhiSlot> old(size);
-    old.swap(phi_slots);
-    size_t mask = phi_slots.size() - 1;
-    for (const PhiSlot &s : old) {
-        if (!s.block || !Pending(s)) continue;
-        size_t i = Home(s.block, s.hash, mask);
-        while (phi_slots[i].block) i = (i + 1) & mask;
-        phi_slots[i] = s;
-    }
-    phi_slots_used = live;
-}
-
-// Files r under (b, its name) unless a record of that name is there.
-void FileRecord(Block b, Node r, unsigned hash) {
-    if (2 * (phi_slots_used + 1) > phi_slots.size()) MakeRoom();
-    PhiSlot &s = phi_slots[SlotOf(b, r->name, hash)];
-    if (s.block) return;
-    s = PhiSlot{b, r->name, hash, b->phi_generation, r};
-    phi_slots_used++;
-}
-
-// Makes b's entries those of its list as it stands, unless they are
-// already.
-void SyncIndex(Block b) {
-    if (b->phi_functions != nullptr && b->phi_head == b->phi_functions) return;
-    b->phi_generation = ++last_generation;
-    b->phi_head = b->phi_functions;
-    b->phi_tail = nullptr;
-    for (Node r = b->phi_functions; r; r = r->next) {
-        FileRecord(b, r, NameHash(r->name));
-        b->phi_tail = r;
-    }
+// Takes the record off its variable's stack (from the top, as the parser
+// closes constructs; from further down only when they were closed out of
+// order).
+void PopRecord(Node record) {
+    Node *link = &record->master->symbol->pending_phi;
+    while (*link && *link != record) link = &(*link)->prev;
+    if (*link) *link = record->prev;
 }
 
 // Records and their cells die when their block is closed out: the phi
@@ -300,15 +230,14 @@ Node MakePhi(Node *parent, Node *original_value, Node *new_value, int path) {
     if (!current_phi_block) zukError("Null Block");
 
     Block b = current_phi_block;
-    SyncIndex(b);
-    unsigned hash = NameHash((*parent)->name);
-    if (Node record = FindRecord(b, (*parent)->name, hash)) {
+    Node var = *parent;
+    if (Node record = FindRecord(var, b)) {
         CellAt(record->y, path, nullptr)->x = *new_value;
         return record;
     }
 
     Node record = NewNode();
-    record->name = (*parent)->name;
+    record->name = var->name;
     record->op = zukPhi;
     if (original->mode == CSGInstr) zukError("WHAT?\n");
     record->x = original;
@@ -316,13 +245,12 @@ Node MakePhi(Node *parent, Node *original_value, Node *new_value, int path) {
     record->y->x = original;
     CellAt(record->y, path, record->x)->x = *new_value;
 
-    if (b->phi_tail)
+    if (b->phi_functions)
         b->phi_tail->next = record;
     else
         b->phi_functions = record;
-    b->phi_head = b->phi_functions;
     b->phi_tail = record;
-    FileRecord(b, record, hash);
+    PushRecord(var, b, record);
     return record;
 }
 
@@ -359,6 +287,7 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
     if (loop) loop_renames.Clear(records);
     PhiMemory memory(records, cells);
     for (Node record = block->phi_functions; record;) {
+        PopRecord(record);
         // A version (mode CSGVar) stands for its defining instruction; a
         // phi instruction has no master: look through it.
         Node entry = record->x->mode == CSGVar ? record->x->current : record->x;
@@ -409,7 +338,7 @@ void CloseOutLoopPhis(Block block, Block parent, int parent_path,
         Recycle(record);
         record = next;
     }
-    block->phi_functions = block->phi_head = block->phi_tail = nullptr;
+    block->phi_functions = block->phi_tail = nullptr;
     if (loop && records) RenameLoopUses(block, loop_renames);
 
     // A store or call inside this construct also changes what code after

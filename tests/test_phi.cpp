@@ -112,6 +112,18 @@ TEST(MakePhi, RecordsBelongToTheirBlock) {
     EXPECT_EQ(ra->next, nullptr);
     EXPECT_EQ(rb->next, nullptr);
     EXPECT_STREQ(rb->name, "a_name_of_exactly_31_characters");
+
+    // The outer block's record is still found under the inner one's, and
+    // the inner one's once the outer block is closed out first.
+    current_phi_block = a;
+    current_path = 0;
+    EXPECT_EQ(Assign(v, MakeNode(CSGInstr)), ra);
+    CloseOutPhis(a, nullptr, 0);
+    current_phi_block = b;
+    current_path = 1;
+    EXPECT_EQ(Assign(v, MakeNode(CSGInstr)), rb);
+    EXPECT_EQ(b->phi_functions, rb);
+    EXPECT_EQ(rb->next, nullptr);
 }
 
 TEST(MakePhi, ReportsVersionsItCannotRecord) {
