@@ -101,6 +101,24 @@ struct liveset_rows {
     std::vector<unsigned> clique;
     std::vector<unsigned char> paired;  // by number: in some pairing yet
     std::vector<int> changed;
+
+    // Such a walk keeps one live set.  While a region will want it back as
+    // it was at the region's start (`marks` of them are open: an if, whose
+    // second arm starts from the join's set and whose union takes in the
+    // first arm's, or a loop, joined with its join's set after the body),
+    // every change to it is noted with the value's membership before it.
+    // Going back, or joining, then costs what changed since, where a copy
+    // of the set and a union with it cost every live value: in a long
+    // procedure the values live across everything grow with its length.
+    struct Change {
+        int value;
+        bool in;  // in the journal: a member before; in a net change: now
+    };
+    std::vector<Change> journal;
+    int marks = 0;
+    std::vector<Change> net;  // net changes of the regions open, a stack
+    std::vector<unsigned> stamp;  // by number: the last scan that met it
+    unsigned scan = 0;
 };
 
 namespace {
@@ -304,30 +322,6 @@ void close_run(liveset_rows *s, int k) {
         s->since[k] = -1;
         s->changed.push_back(k);
     }
-}
-
-// The walk goes on with set `to` where it left `from` (an arm walked from
-// the join's set, a loop body from what its bottom needs, the union after
-// them): runs end for the values only in `from` and begin for those only
-// in `to`.
-void switch_runs(liveset_type *m, set_type *from, set_type *to) {
-    liveset_rows *s = implicit_rows(m);
-    if (!s || from == to) return;
-    auto word = [](set_type *x, int w) {
-        return w < x->length32 ? word_of(x, w) : 0u;
-    };
-    each_held_word(from, [&](int w) {
-        for (unsigned gone = word_of(from, w) & ~word(to, w); gone;
-             gone &= gone - 1)
-            close_run(s, 32 * w + __builtin_ctz(gone));
-        return word_of(from, w) != 0;
-    });
-    each_held_word(to, [&](int w) {
-        for (unsigned come = word_of(to, w) & ~word(from, w); come;
-             come &= come - 1)
-            open_run(s, 32 * w + __builtin_ctz(come));
-        return word_of(to, w) != 0;
-    });
 }
 
 // After the walk: the runs still open end, and runs and events are sorted
@@ -766,16 +760,12 @@ set_type *copy_live(set_type *x) {
 }
 
 // The union of the set being walked and `from` (of the same length), in
-// place: runs begin for the members new to it.
-void join_into(liveset_type *m, set_type *into, set_type *from) {
-    liveset_rows *s = implicit_rows(m);
+// place.
+void join_into(set_type *into, set_type *from) {
     each_held_word(from, [&](int w) {
         unsigned x = word_of(from, w);
         if (!x) return false;
         unsigned old = word_of(into, w);
-        if (s)
-            for (unsigned come = x & ~old; come; come &= come - 1)
-                open_run(s, 32 * w + __builtin_ctz(come));
         into->members += count_bits(x & ~old);
         into->words_used += old == 0;
         or_word(into, w, x);
@@ -1098,6 +1088,101 @@ void link_live(liveset_type **matrix, set_type *live, int i, int m) {
     count_work(work);
 }
 
+// ---- The one live set of a walk with runs, and its journal
+
+inline bool has_member(const set_type *s, int v) {
+    return v / 32 < s->length32 && ((word_of(s, v / 32) >> (v % 32)) & 1u);
+}
+
+void note_change(liveset_rows *s, int v, bool was_in) {
+    if (s->marks) s->journal.push_back({v, was_in});
+}
+
+// A new scan over the journal, which meets each value once.
+unsigned next_scan(liveset_rows *s) {
+    if (++s->scan == 0) {  // wrapped round: forget the earlier scans
+        std::fill(s->stamp.begin(), s->stamp.end(), 0u);
+        s->scan = 1;
+    }
+    return s->scan;
+}
+
+bool first_meeting(liveset_rows *s, int v, unsigned scan) {
+    if (s->stamp.size() <= static_cast<size_t>(v)) s->stamp.resize(v + 1, 0);
+    if (s->stamp[v] == scan) return false;
+    s->stamp[v] = scan;
+    return true;
+}
+
+// Onto s->net: the values whose membership differs from what it was at
+// journal entry `mark`, each with its membership now.  A value's first
+// entry after the mark holds what it was there.
+void net_changes(liveset_rows *s, const set_type *live, size_t mark) {
+    unsigned scan = next_scan(s);
+    for (size_t x = mark; x < s->journal.size(); x++) {
+        liveset_rows::Change c = s->journal[x];
+        if (!first_meeting(s, c.value, scan)) continue;
+        bool now = has_member(live, c.value);
+        if (now != c.in) s->net.push_back({c.value, now});
+    }
+}
+
+// The runs follow the net changes from entry `first` of s->net on: they
+// end for the values that left and begin for those that came, then the
+// changes are dropped.
+void switch_runs(liveset_rows *s, size_t first) {
+    for (size_t x = first; x < s->net.size(); x++) {
+        if (s->net[x].in) open_run(s, s->net[x].value);
+        else close_run(s, s->net[x].value);
+    }
+    s->net.resize(first);
+}
+
+// The set as it was at journal entry `mark`; the entries after it go.
+void undo_changes(liveset_rows *s, set_type *live, size_t mark) {
+    for (size_t x = s->journal.size(); x-- > mark;) {
+        liveset_rows::Change c = s->journal[x];
+        if (c.in) add_bit(live, c.value);
+        else set_remove(live, c.value);
+    }
+    s->journal.resize(mark);
+}
+
+// Adds v to the walked set unless it is a member, beginning its run.
+void join_value(liveset_rows *s, set_type *live, int v) {
+    if (has_member(live, v)) return;
+    add_bit(live, v);
+    open_run(s, v);
+    note_change(s, v, false);
+}
+
+// The union with the set as it was at journal entry `mark`: the values
+// that were members there and are not now, leaving out those the scan
+// met already.
+void join_marked(liveset_rows *s, set_type *live, size_t mark, unsigned scan) {
+    for (size_t x = mark, end = s->journal.size(); x < end; x++) {
+        liveset_rows::Change c = s->journal[x];
+        if (first_meeting(s, c.value, scan) && c.in) join_value(s, live, c.value);
+    }
+}
+
+void end_region(liveset_rows *s) {
+    if (--s->marks == 0) s->journal.clear();
+}
+
+// A set of `words` with live's members (none beyond them) in place of it.
+void shrink_set(set_type **live, int words) {
+    set_type *old = *live;
+    set_type *s = make_set(words, "Error: Out of memory expanding set!");
+    memcpy(s->set, old->set, sizeof(int) * words);
+    s->members = old->members;
+    s->words_used = old->words_used;
+    for (int w = 0; w < words; w++)
+        if (s->set[w]) hold_word(s, w);
+    free_set(old);
+    *live = s;
+}
+
 // A use: the value is live above this point.  Every use counts, in every
 // operand position, also when the value was numbered on another path.
 void use_value(int key, set_type **live, liveset_type **matrix, int *u) {
@@ -1105,7 +1190,10 @@ void use_value(int key, set_type **live, liveset_type **matrix, int *u) {
     int k = has_number(key) ? keys.number[key] : give_number(key, u);
     ensure_room(live, matrix, k);
     if (add_bit(*live, k))
-        if (liveset_rows *s = implicit_rows(*matrix)) open_run(s, k);
+        if (liveset_rows *s = implicit_rows(*matrix)) {
+            open_run(s, k);
+            note_change(s, k, false);
+        }
 }
 
 void remove_live(set_type *live, int i) {
@@ -1116,7 +1204,10 @@ void remove_live(set_type *live, int i) {
 void leave_live(set_type *live, liveset_type *matrix, int i) {
     if (!set_member(live, i, 6)) return;
     set_remove(live, i);
-    if (liveset_rows *s = implicit_rows(matrix)) close_run(s, i);
+    if (liveset_rows *s = implicit_rows(matrix)) {
+        close_run(s, i);
+        note_change(s, i, true);
+    }
 }
 
 // The members of a set below m, in increasing order.
@@ -1404,6 +1495,30 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
     exposed.clear();
     head_defs.clear();
     scan_loop(l, exposed, head_defs);
+    if (liveset_rows *s = implicit_rows(*matrix)) {
+        // The body from the join's set, changed; then back to the union.
+        s->marks++;
+        size_t mark = s->journal.size();
+        for (int d : head_defs)
+            if (has_number(d) && set_member(*live, keys.number[d], 6)) {
+                set_remove(*live, keys.number[d]);
+                note_change(s, keys.number[d], true);
+            }
+        for (int v : exposed) {
+            if (!has_number(v)) give_number(v, max);
+            ensure_room(live, matrix, keys.number[v]);
+            if (add_bit(*live, keys.number[v])) note_change(s, keys.number[v], false);
+        }
+        count_work((*live)->length32 + static_cast<long long>(head_defs.size()));
+        size_t first = s->net.size();
+        net_changes(s, *live, mark);
+        switch_runs(s, first);
+        zukRegisterAllocateBeginEnd(l.body, l.last, live, matrix, max);
+        join_marked(s, *live, mark, next_scan(s));
+        end_region(s);
+        walk_head(l.head, l.cond, live, matrix, max);
+        return;
+    }
     set_type *bottom = copy_live(*live);
     for (int d : head_defs)
         if (has_number(d)) remove_live(bottom, keys.number[d]);
@@ -1412,14 +1527,75 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
         set_add(&bottom, matrix, keys.number[v]);
     }
     count_work(bottom->length32 + static_cast<long long>(head_defs.size()));
-    switch_runs(*matrix, *live, bottom);
     zukRegisterAllocateBeginEnd(l.body, l.last, &bottom, matrix, max);
     // The head's branch leads to the join and to the body.
     equalize_lengths(live, &bottom);
-    join_into(*matrix, bottom, *live);
+    join_into(bottom, *live);
     drop_set(*live);
     *live = bottom;
     walk_head(l.head, l.cond, live, matrix, max);
+}
+
+// Calls walk(a, n, arm_max) for the arms a of the if whose join is b, the
+// n-th walked (0 or 1), each counting its numbers in *arm_max from *max on;
+// *max ends as the larger count.  Returns the arms walked.
+template <class F>
+static int each_arm(Block b, int *max, F walk) {
+    int walked = 0;
+    int max1 = *max, max2 = *max;
+    Block k = b->rdom;
+    for (Block a = k ? k->dsc : nullptr; a; a = a->next) {
+        if (a->kind != blockElse && a->kind != blockThen) continue;
+        if (walked == 2) zukError("I give up!\n");
+        int &arm_max = a->kind == blockElse ? max1 : max2;
+        arm_max = *max;
+        walk(a, walked, &arm_max);
+        walked++;
+        *max = arm_max;
+    }
+    *max = max1 > max2 ? max1 : max2;
+    return walked;
+}
+
+// An if in a walk with runs, from the join b on: both arms walk the one
+// live set, the second from the join's set again, and the union takes in
+// what the first arm's set had.  The set's length grows as the two sets
+// of the other walk would: the second arm's from the join's length, the
+// union's to the longer.
+static void walk_if(Block b, set_type **live, liveset_type **matrix, int *max,
+                    liveset_rows *s) {
+    zukRegisterAllocate(b, live, matrix, max);
+    int join_words = (*live)->length32, first_words = join_words;
+    s->marks++;
+    size_t mark = s->journal.size(), first = s->net.size();
+    int walked = each_arm(b, max, [&](Block a, int n, int *arm_max) {
+        if (n == 1) {
+            // What the first arm changed, kept for the union; the set goes
+            // back to the join's, and the runs with it.
+            first_words = (*live)->length32;
+            net_changes(s, *live, mark);
+            undo_changes(s, *live, mark);
+            for (size_t x = first; x < s->net.size(); x++) {
+                if (s->net[x].in) close_run(s, s->net[x].value);
+                else open_run(s, s->net[x].value);
+            }
+            if (first_words > join_words) shrink_set(live, join_words);
+        }
+        zukRegisterAllocateBeginEnd(a, find_last_block(a, b), live, matrix, arm_max);
+    });
+    unsigned scan = next_scan(s);
+    if (walked == 2) {
+        // A member of the first arm's set is one of its net changes, or
+        // else was a member of the join's set.
+        if ((*live)->length32 < first_words) grow_set(live, first_words);
+        for (size_t x = first; x < s->net.size(); x++) {
+            first_meeting(s, s->net[x].value, scan);
+            if (s->net[x].in) join_value(s, *live, s->net[x].value);
+        }
+    }
+    if (walked > 0) join_marked(s, *live, mark, scan);
+    s->net.resize(first);
+    end_region(s);
 }
 
 void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
@@ -1433,31 +1609,22 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
     for (;;) {
         if (!b) zukError("I give up!\n");
         count_work((*current_set)->length32);  // the copies made here
-        if (b->kind == blockIfJoin) {
+        if (b->kind == blockIfJoin && implicit_rows(*liveset)) {
+            walk_if(b, current_set, liveset, max, implicit_rows(*liveset));
+        } else if (b->kind == blockIfJoin) {
             // The join itself, then each arm from the join's live set.
             zukRegisterAllocate(b, current_set, liveset, max);
             // The arm walked first goes on with the join's set itself, the
             // other from a copy; the union is the second set ORed into the
             // one walked last.
             set_type *arm_set[2] = {*current_set, copy_live(*current_set)};
-            int walked = 0;  // arms walked
-            int max1 = *max, max2 = *max;
-            Block k = b->rdom;
-            for (Block a = k ? k->dsc : nullptr; a; a = a->next) {
-                if (a->kind != blockElse && a->kind != blockThen) continue;
-                if (walked == 2) zukError("I give up!\n");
-                int &arm_max = a->kind == blockElse ? max1 : max2;
-                arm_max = *max;
-                if (walked == 1) switch_runs(*liveset, arm_set[0], arm_set[1]);
-                zukRegisterAllocateBeginEnd(a, find_last_block(a, b),
-                                            &arm_set[walked], liveset, &arm_max);
-                walked++;
-                *max = arm_max;
-            }
+            int walked = each_arm(b, max, [&](Block a, int n, int *arm_max) {
+                zukRegisterAllocateBeginEnd(a, find_last_block(a, b), &arm_set[n],
+                                            liveset, arm_max);
+            });
             equalize_lengths(&arm_set[0], &arm_set[1]);
-            *max = max1 > max2 ? max1 : max2;
             int last = walked == 2 ? 1 : 0;
-            join_into(*liveset, arm_set[last], arm_set[1 - last]);
+            join_into(arm_set[last], arm_set[1 - last]);
             drop_set(arm_set[1 - last]);
             *current_set = arm_set[last];
         } else if (b->kind == blockWhileJoin) {

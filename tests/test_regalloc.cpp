@@ -1041,10 +1041,11 @@ TEST(RegallocLiveness, UnusedMoveDestination) {
 
 // Compiles `source` at `level` in a child (in a temp dir, assembly only),
 // after `setup` when given; returns the reference check's faults (or the
-// failure) and the assembly text.
+// failure), the assembly text and what the compiler printed.
 struct Compiled {
     std::string faults;
     std::string assembly;
+    std::string printed;
 };
 
 Compiled CompileWith(const std::string &source, int level,
@@ -1067,8 +1068,8 @@ Compiled CompileWith(const std::string &source, int level,
     });
     size_t at = r.out.find("CHECK\n");
     if (r.status != 0 || at == std::string::npos)
-        return {"status " + std::to_string(r.status) + ": " + r.out, ""};
-    return {r.out.substr(at + 6), dir.read("t.s")};
+        return {"status " + std::to_string(r.status) + ": " + r.out, "", ""};
+    return {r.out.substr(at + 6), dir.read("t.s"), r.out.substr(0, at)};
 }
 
 // Judges the walk's links too (CheckLinks).
@@ -1323,6 +1324,7 @@ TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
         }
         closedir(d);
     }
+    size_t generated = sources.size();
     for (unsigned seed = 1; seed <= 40; seed++)
         sources.push_back(ProgramGen(500 + seed, seed % 2 ? 6 : 20).Program());
     // Loops nested five deep, an if in each.
@@ -1381,6 +1383,27 @@ TEST(RegallocPrograms, LargeProcedureFormsGiveTheSameCode) {
             compared++;
         }
     EXPECT_GT(compared, 80);
+    // With -W, the same warnings too: the membership tests beyond a live
+    // set's length warn, so the lists' walk, which keeps one live set and
+    // takes back what an arm changed, must give it the lengths that the
+    // copies of the bits' walk have.  (The trace lines of calls print heap
+    // addresses.)
+    auto warnings = [](std::string text) {
+        std::string kept;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("curr=", 0) != 0) kept += line + "\n";
+        return kept;
+    };
+    int warned = 0;
+    for (size_t k = generated; k < sources.size(); k++) {
+        Compiled a = CompileWith(sources[k], 0, [&] { plain(); debug_level = 1; });
+        Compiled c = CompileWith(sources[k], 0, [&] { lists(); debug_level = 1; });
+        EXPECT_EQ(warnings(a.printed), warnings(c.printed)) << sources[k];
+        EXPECT_EQ(a.assembly, c.assembly) << sources[k];
+        warned += a.printed.find("Set too small") != std::string::npos;
+    }
+    EXPECT_GE(warned, 20);
 }
 
 // One procedure of more than 32768 numbered values: the live set's
