@@ -592,31 +592,38 @@ Node zukWhatAreWeLoading(Node x) {
     return nullptr;
 }
 
-// Unlinks every value-less store: the kill markers add_instruction leaves
-// at the heads of join blocks and loop heads are needed by nothing after
-// common-subexpression elimination.  They are only ever put at the start of
-// such a block, where only phis join them (the IR checker holds to it), so
-// the walk reads the leading run of those blocks and no other instruction.
+namespace {
+
+bool HoldsMarkers(Block b) { return b->kind == blockIfJoin || b->kind == blockWhileHead; }
+
+}  // namespace
+
+// The kill markers add_instruction leaves at the heads of join blocks and
+// loop heads are needed by nothing after common-subexpression elimination.
+// They are only ever put at the start of such a block, where only phis
+// join them (the IR checker holds to it), so only that leading run is
+// read.
+void zukRemoveBlockFakeStores(Block b) {
+    if (!HoldsMarkers(b)) return;
+    Node i = b->first;
+    while (i && (i->op == zukPhi || (i->op == zukStore && !i->x))) {
+        Node next = i->next;
+        if (i->op == zukStore) UnlinkInstruction(i);
+        i = next;
+    }
+}
+
 void zukRemoveFakeStores() {
-    auto holds_markers = [](Block b) {
-        return b->kind == blockIfJoin || b->kind == blockWhileHead;
-    };
     // The first instruction of the blocks a few ahead is asked for early,
     // so that its read overlaps the work on the blocks before.
     Block ahead = root_block;
     for (int k = 0; ahead && k < 8; k++, ahead = ahead->link)
-        if (holds_markers(ahead) && ahead->first) __builtin_prefetch(ahead->first);
+        if (HoldsMarkers(ahead) && ahead->first) __builtin_prefetch(ahead->first);
     for (Block b = root_block; b; b = b->link) {
         if (ahead) {
-            if (holds_markers(ahead) && ahead->first) __builtin_prefetch(ahead->first);
+            if (HoldsMarkers(ahead) && ahead->first) __builtin_prefetch(ahead->first);
             ahead = ahead->link;
         }
-        if (!holds_markers(b)) continue;
-        Node i = b->first;
-        while (i && (i->op == zukPhi || (i->op == zukStore && !i->x))) {
-            Node next = i->next;
-            if (i->op == zukStore) UnlinkInstruction(i);
-            i = next;
-        }
+        zukRemoveBlockFakeStores(b);
     }
 }

@@ -11,4 +11,6 @@ void zukEliminateCommonSubexpressions(anchor_type anchor, Block root);
 void zukActuallyEliminateCSE(anchor_type anchor, Block root);
 int zukInstructionsAreEqual(Node x, Node y);
 Node zukWhatAreWeLoading(Node x);
+// Unlinks every value-less store of the program, or of one block.
 void zukRemoveFakeStores();
+void zukRemoveBlockFakeStores(Block b);

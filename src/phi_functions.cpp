@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "arena.h"
+#include "cse.h"
 #include "scanner.h"
 
 Block current_phi_block;
@@ -378,11 +379,12 @@ namespace {
 bool HasMoves(Block b) { return b->kind == blockIfJoin || b->kind == blockWhileHead; }
 
 // Leaves SSA form, and with `numbered` also numbers blocks and
-// instructions on the same walk.  The moves get the stamp `made` in mark;
-// those of a loop's back edge land in a block the walk has yet to reach,
-// which numbers around them: every move keeps number 0, as when the
-// numbering came first.
-void RemovePhis(Block root, bool numbered) {
+// instructions on the same walk, after dropping each block's fake stores
+// when `markers` says so.  The moves get the stamp `made` in mark; those
+// of a loop's back edge land in a block the walk has yet to reach, which
+// numbers around them: every move keeps number 0, as when the numbering
+// came first.
+void RemovePhis(Block root, bool numbered, bool markers) {
     unsigned made = numbered ? NewNodeMark() : 0;
     int block_count = 0, instr_count = 0;
     // The phis of the blocks a few ahead are asked for early, so that
@@ -403,6 +405,7 @@ void RemovePhis(Block root, bool numbered) {
                     __builtin_prefetch(phi->y);
             near = near->link;
         }
+        if (markers) zukRemoveBlockFakeStores(b);
         if (numbered) {
             b->num = ++block_count;
             for (Node i = b->first; i; i = i->next)
@@ -463,6 +466,8 @@ void RemovePhis(Block root, bool numbered) {
 // and the jumps added by zukConnectBlocks, and the phis of each block at its
 // start (the IR checker holds to it): the walk reads no instruction behind
 // them.
-void zukRemoveFreakingPhiFunctions(Block root) { RemovePhis(root, false); }
+void zukRemoveFreakingPhiFunctions(Block root) { RemovePhis(root, false, false); }
 
-void zukNumberAndRemovePhis(Block root) { RemovePhis(root, true); }
+void zukNumberAndRemovePhis(Block root, bool fake_stores) {
+    RemovePhis(root, true, fake_stores);
+}

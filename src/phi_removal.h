@@ -6,5 +6,7 @@
 
 void zukRemoveFreakingPhiFunctions(Block root);
 // The numbering of zukAddStupidLineNumbers and then the above, in one walk
-// of the program: for a run that looks at nothing in between.
-void zukNumberAndRemovePhis(Block root);
+// of the program: for a run that looks at nothing in between.  With
+// fake_stores, each block's fake stores are dropped first
+// (zukRemoveBlockFakeStores).
+void zukNumberAndRemovePhis(Block root, bool fake_stores = false);

@@ -85,8 +85,23 @@ void CommonSubexpressions(const char *) {
     }
 }
 
+// Whether nothing looks at the program between this stage and phi
+// removal (no listing, no hook): stages may then leave work to the walk
+// of the numbering, which reads every instruction anyway.
+bool NumberingMayDoMore() { return !(output_options & (0x10 | 0x08)) && !pipeline_hook; }
+
+// Set when the numbering's walk is to drop the fake stores.
+bool fake_stores_left;
+
 // Unlinks the value-less stores: nothing after this stage reads them.
-void FakeStores(const char *) { zukRemoveFakeStores(); }
+// Below -O3 no stage runs between this one and the numbering, whose walk
+// then drops them as it reads each block.
+void FakeStores(const char *) {
+    if (optimize_level < 3 && NumberingMayDoMore())
+        fake_stores_left = true;
+    else
+        zukRemoveFakeStores();
+}
 
 // Calls to small straight-line leaves become copies of their bodies.
 void Inlining(const char *) {
@@ -128,13 +143,14 @@ bool phis_removed;
 // line number 0) and, when an SSA listing is written, the use fields of
 // every instruction, which only the listings show: both need a walk over
 // every instruction, so they share one.  When nothing looks at the
-// program before phi removal (no listing, no hook), that walk removes the
-// phis too, as if the stage after next had.
+// program before phi removal, that walk removes the phis too, as if the
+// stage after next had (and the fake stores left to it).
 void UseFields(const char *) {
     if (output_options & (0x10 | 0x08)) {
         zukNumberAndRecalculateUse();
-    } else if (!pipeline_hook) {
-        zukNumberAndRemovePhis(root_block);
+    } else if (NumberingMayDoMore()) {
+        zukNumberAndRemovePhis(root_block, fake_stores_left);
+        fake_stores_left = false;
         phis_removed = true;
     } else {
         zukAddStupidLineNumbers();

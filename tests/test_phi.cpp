@@ -664,11 +664,12 @@ TEST(PhiPrograms, VariableAssignedInBodyAndStep) {
     EXPECT_EQ(l.ssa.At(InstrOperand(l.ssa.At(body))).rfind("add\t" + V("i", p.self) + "\t2\t", 0), 0u);
 }
 
-// Without a listing or a hook the numbering's walk also removes the phis.
-// It must leave what the two stages leave when they run apart (a hook
-// keeps them apart): every block and instruction numbered alike, and the
-// moves, those of the back edges in blocks the walk has yet to reach
-// among them, in the same places with number 0.
+// Without a listing or a hook the numbering's walk also removes the phis
+// (and below -O3 the fake stores).  It must leave what the stages leave
+// when they run apart (a hook keeps them apart): every block and
+// instruction numbered alike, no fake store, and the moves, those of the
+// back edges in blocks the walk has yet to reach among them, in the same
+// places with number 0.
 TEST(PhiPrograms, NumberingThatRemovesPhisMatchesTheStagesApart) {
     const char *programs[] = {
         // The loops' last blocks are joins, and the inner loop's head
@@ -676,7 +677,7 @@ TEST(PhiPrograms, NumberingThatRemovesPhisMatchesTheStagesApart) {
         "long g;\n"
         "long f(long v) { return v - 3; }\n"
         "int main() { long i; long j; long s; ReadLong(s); i = 0;\n"
-        "  while (i < 10) { if (s < i) { s = s + 1; } else { s = s - 1; }\n"
+        "  while (i < 10) { if (s < i) { s = s + 1; g = s; } else { s = s - 1; }\n"
         "    j = 0; while (j < i) { if (j < 3) { s = s + j; } j = j + 1; }\n"
         "    i = i + 1; }\n"
         "  if (f(s) == 0) { s = 1; } g = s;\n"
@@ -697,20 +698,23 @@ TEST(PhiPrograms, NumberingThatRemovesPhisMatchesTheStagesApart) {
                     zukParse(dir.file("p.c").c_str());
                     if (keep_apart) pipeline_hook = [](const char *) {};
                     IRGenerate(globscope, dir.file("p").c_str());
-                    int moves = 0;
+                    int moves = 0, markers = 0;
                     for (Block b = root_block; b; b = b->link) {
                         printf("block %d:", b->num);
                         for (Node i = b->first; i; i = i->next) {
                             printf(" %d/%d%s", i->line_number, i->op, i->deleted ? "d" : "");
                             moves += i->op == zukMove && i->line_number == 0;
+                            markers += i->op == zukStore && !i->x;
                         }
                         printf("\n");
                     }
-                    printf("unnumbered moves %d\n", moves);
+                    printf("unnumbered moves %d, fake stores %d\n", moves, markers);
                 });
                 ASSERT_EQ(r.status, 0) << r.out;
                 out[apart] = r.out.substr(r.out.find("block "));
-                EXPECT_EQ(out[apart].find("unnumbered moves 0\n"), std::string::npos)
+                EXPECT_EQ(out[apart].find("unnumbered moves 0,"), std::string::npos)
+                    << "-O" << level << " apart " << apart;
+                EXPECT_NE(out[apart].find(", fake stores 0\n"), std::string::npos)
                     << "-O" << level << " apart " << apart;
             }
             EXPECT_EQ(out[0], out[1]) << "-O" << level << "\n" << program;
