@@ -264,6 +264,37 @@ void skipComment() {
     nextChar();
 }
 
+// The first byte after p that is not white space (the stop byte behind
+// the block is not), p's byte being white; adds the newlines passed to
+// `newlines`.  Runs of white space are mostly one blank, or a newline and
+// an indentation: after the first byte, where the bytes can be taken as a
+// little-endian word, eight are classified at once, which spares a branch
+// per byte and the guess of where the run ends.
+const unsigned char *SkipWhiteSpace(const unsigned char *p, int &newlines) {
+    newlines += *p++ == '\n';
+    if (*p > ' ') return p;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const uint64_t kOnes = 0x0101010101010101ULL;
+    const uint64_t kLow = 0x7F * kOnes, kHigh = 0x80 * kOnes;
+    for (;;) {
+        uint64_t w;
+        memcpy(&w, p, sizeof w);  // the block has room behind its stop byte
+        // Each byte's top bit set: in `dark` when the byte is above ' ',
+        // in `nl` when it is '\n'.  No sum carries into the next byte.
+        uint64_t dark = (((w & kLow) + (0x80 - 0x21) * kOnes) | w) & kHigh;
+        uint64_t y = w ^ ('\n' * kOnes);
+        uint64_t nl = ~(((y & kLow) + kLow) | y) & kHigh;
+        if (dark) nl &= (dark & -dark) - 1;  // only the bytes before it
+        for (; nl; nl &= nl - 1) newlines++;
+        if (dark) return p + __builtin_ctzll(dark) / 8;
+        p += sizeof w;
+    }
+#else
+    while (*p <= ' ') newlines += *p++ == '\n';
+    return p;
+#endif
+}
+
 // Consumes the look-ahead, then returns `two` if the new look-ahead is
 // `second` (consuming it too), otherwise `one`.
 int pick(int one, int second, int two) {
@@ -365,9 +396,8 @@ int zukGetToken() {
         // written through the byte pointer as far as the compiler knows,
         // and would be loaded and stored for every byte.
         if (ch != EOF && ch <= ' ') {
-            const unsigned char *p = unread - 1;
             int newlines = 0;
-            while (*p <= ' ') newlines += *p++ == '\n';
+            const unsigned char *p = SkipWhiteSpace(unread - 1, newlines);
             zuk_scanner_line += newlines;
             if (p < filled) {
                 ch = *p;

@@ -302,9 +302,14 @@ TEST(ScannerErrors, NumbersIdentifiersAndStrings) {
     });
 }
 
-// Newlines counted on both sides of the end of the first block.
-TEST(ScannerErrors, LinesCountedAcrossTheBlockEnd) {
-    std::vector<ErrorCase> cases;
+// Newlines counted in runs of white space that hold a name and more
+// newlines within eight bytes, or pass the end of the first block.
+TEST(ScannerErrors, LinesCountedInWhiteSpace) {
+    std::vector<ErrorCase> cases = {
+        {"\n\n  x\n\n\n$", Report("Invalid symbol encountered", 6, "$", "^")},
+        {"\n \t\r\v\f\n\n\n\n\n\n\n\n \n\n $", Report("Invalid symbol encountered", 12, " $", "^")},
+        {"\n\n\n\n\n\n\n\nx\n\n$", Report("Invalid symbol encountered", 11, "$", "^")},
+    };
     for (int k : {0, 1, 2, 3, 17})
         cases.push_back({std::string(65536 - k, '\n') + " \n\n $",
                          Report("Invalid symbol encountered", 65539 - k, " $", "^")});
