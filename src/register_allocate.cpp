@@ -1741,23 +1741,106 @@ void colour_sparse(liveset_type *m, int *reg_num, int num_sets) {
 // value: colour 0, which is what colour_sparse's skipped rows end with).
 // Numbers go down, so a value defined at an event has its colour exactly
 // when it counts.  A long run would read every event it spans; instead
-// each block of events keeps the set of colours its coloured values have,
-// and a run reads its whole blocks as sets, the events themselves only at
-// its two ends.  There each event holds its value's colour as a bit once
-// it is coloured, so a run's ends are ORed in one sequential sweep rather
-// than looked up value by value.
-void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
-    const int kBlock = 256;  // events per block
-    int events = static_cast<int>(s->event.size());
-    size_t blocks = static_cast<size_t>(events + kBlock - 1) / kBlock;
-    size_t width = 1;  // 64-bit words of colours per block
-    std::vector<uint64_t> block_colours(blocks * width);
+// the colours of the coloured values are kept on levels: each event
+// holds its value's colour as a bit, and level k the set of colours of
+// each group of 16^k events.  A run reads at most 15 entries at each end
+// on each level, in sequential sweeps: in a long procedure, where the
+// values live across everything have runs of a great many events, a run
+// costs the logarithm of its length instead of its events and blocks.
+class EventColours {
+public:
+    explicit EventColours(int events) : events_(events), bit_(events, 0) {
+        for (size_t n = Groups(events); n > 1 || levels_.empty(); n = Groups(n)) {
+            levels_.emplace_back(n, 0);
+            if (n == 1) break;
+        }
+    }
+
+    // Adds to `taken` the colours of the values defined at events
+    // first..last.
+    void Read(int first, int last, Colours &taken) const {
+        size_t lo = static_cast<size_t>(first), hi = static_cast<size_t>(last) + 1;
+        auto events = [&](size_t from, size_t to) {
+            uint64_t bits = 0;
+            for (size_t x = from; x < to; x++) bits |= bit_[x];
+            taken.low |= bits;
+            if (wide_)
+                for (size_t x = from; x < to; x++)
+                    if (high_[x]) taken.take(high_[x]);
+        };
+        auto groups = [&](const std::vector<uint64_t> &level, size_t from, size_t to) {
+            for (size_t g = from; g < to; g++) {
+                const uint64_t *c = &level[g * width_];
+                taken.low |= c[0];
+                for (size_t w = 1; w < width_; w++)
+                    if (c[w]) taken.take_high(w - 1, c[w]);
+            }
+        };
+        // The ends that do not fill a group of the level above, then the
+        // groups between them one level up.
+        for (size_t k = 0;; k++) {
+            size_t head = std::min(hi, (lo + kFan - 1) / kFan * kFan);
+            size_t tail = std::max(head, hi / kFan * kFan);
+            bool top = k == levels_.size();
+            if (top) head = tail = hi;
+            if (k == 0) {
+                events(lo, head);
+                events(tail, hi);
+            } else {
+                groups(levels_[k - 1], lo, head);
+                groups(levels_[k - 1], tail, hi);
+            }
+            if (top || head >= tail) return;
+            lo = head / kFan;
+            hi = tail / kFan;
+        }
+    }
+
+    // The value defined at event t has colour c.
+    void Set(int t, int c) {
+        if (static_cast<size_t>(c / 64) >= width_) Widen(c);
+        if (c >= 64 && !wide_) {
+            wide_ = true;
+            high_.assign(events_, 0);
+        }
+        if (c < 64) bit_[t] = 1ull << c;
+        else high_[t] = c;
+        size_t g = static_cast<size_t>(t);
+        for (std::vector<uint64_t> &level : levels_) {
+            g /= kFan;
+            level[g * width_ + c / 64] |= 1ull << (c % 64);
+        }
+    }
+
+private:
+    static const size_t kFan = 16;  // groups of a level per group above
+    int events_;
+    size_t width_ = 1;  // 64-bit words of colours per group
     // Per event, its value's colour once coloured: as a bit while below
-    // 64, else in event_high (0 for none), read only once some colour is
-    // 64 or more (`wide`).
-    std::vector<uint64_t> event_bit(events, 0);
-    std::vector<int> event_high;
-    bool wide = false;
+    // 64, else in high_ (0 for none), read only once some colour is 64 or
+    // more (wide_).
+    std::vector<uint64_t> bit_;
+    std::vector<int> high_;
+    bool wide_ = false;
+    std::vector<std::vector<uint64_t>> levels_;  // groups of 16, 256, ...
+
+    static size_t Groups(size_t items) { return (items + kFan - 1) / kFan; }
+
+    void Widen(int c) {
+        size_t wider = std::max(2 * width_, static_cast<size_t>(c / 64 + 1));
+        for (std::vector<uint64_t> &level : levels_) {
+            size_t n = level.size() / width_;
+            std::vector<uint64_t> grown(n * wider);
+            for (size_t g = 0; g < n; g++)
+                std::copy_n(&level[g * width_], width_, &grown[g * wider]);
+            level.swap(grown);
+        }
+        width_ = wider;
+    }
+};
+
+void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
+    EventColours at_events(static_cast<int>(s->event.size()));
     Colours taken;
     for (int i = n; i-- > 0;) {
         taken.clear();
@@ -1774,52 +1857,13 @@ void colour_with_runs(liveset_rows *s, int *reg_num, int num_sets, int n) {
         for (int q = s->piece_at[i]; q < s->piece_at[i + 1]; q++)
             for (int x = s->pieces[q].begin; x < s->pieces[q].end; x++)
                 neighbour(s->above[x]);
-        for (int q = s->run_at[i]; q < s->run_at[i + 1]; q++) {
-            int t = s->runs[q].first, last = s->runs[q].last;
-            // The events before the first whole block, the whole blocks,
-            // then the events after the last.
-            int head_end = std::min(last + 1, (t + kBlock - 1) / kBlock * kBlock);
-            int tail = std::max(head_end, (last + 1) / kBlock * kBlock);
-            auto sweep = [&](int from, int to) {
-                uint64_t bits = 0;
-                for (int x = from; x < to; x++) bits |= event_bit[x];
-                taken.low |= bits;
-                if (wide)
-                    for (int x = from; x < to; x++)
-                        if (event_high[x]) taken.take(event_high[x]);
-            };
-            sweep(t, head_end);
-            for (int bl = head_end; bl < tail; bl += kBlock) {
-                const uint64_t *c = &block_colours[bl / kBlock * width];
-                taken.low |= c[0];
-                for (size_t w = 1; w < width; w++)
-                    if (c[w]) taken.take_high(w - 1, c[w]);
-            }
-            sweep(tail, last + 1);
-        }
+        for (int q = s->run_at[i]; q < s->run_at[i + 1]; q++)
+            at_events.Read(s->runs[q].first, s->runs[q].last, taken);
         int c = taken.smallest_free();
         reg_num[i] = c;
         // Its events now count for the numbers below.
-        if (static_cast<size_t>(c / 64) >= width) {
-            size_t wider = std::max(2 * width, static_cast<size_t>(c / 64 + 1));
-            std::vector<uint64_t> grown(blocks * wider);
-            for (size_t b = 0; b < blocks; b++)
-                std::copy_n(&block_colours[b * width], width, &grown[b * wider]);
-            block_colours.swap(grown);
-            width = wider;
-        }
-        if (c >= 64 && !wide) {
-            wide = true;
-            event_high.assign(events, 0);
-        }
-        for (int x = s->event_at[i]; x < s->event_at[i + 1]; x++) {
-            int t = s->events_of[x];
-            block_colours[t / kBlock * width + c / 64] |= 1ull << (c % 64);
-            if (c < 64)
-                event_bit[t] = 1ull << c;
-            else
-                event_high[t] = c;
-        }
+        for (int x = s->event_at[i]; x < s->event_at[i + 1]; x++)
+            at_events.Set(s->events_of[x], c);
     }
 }
 
