@@ -1032,50 +1032,68 @@ struct AddressInfo {
     bool displaced;     // P + K left to the displacement of its accesses
 };
 
-// The AddressInfo of the procedure being written, by instruction.  The
-// numbering runs through the blocks in layout order, so a procedure's
-// instructions have numbers from its first one up, with no gaps: a row per
-// number, in an array reused from procedure to procedure, finds an
-// instruction's record with one index where a map keyed by node cost a
-// hash lookup per operand.  An instruction whose number lies below the
-// first one (made after the numbering) has its record in a map instead.
+// The AddressInfo of the procedure being written, by instruction; only
+// additions have one, since only theirs are read.  The numbering runs
+// through the blocks in layout order, so a procedure's instructions have
+// numbers from its first one up, with no gaps: a slot per number, in an
+// array reused from procedure to procedure, finds an instruction's record
+// with one index where a map keyed by node cost a hash lookup per operand.
+// The slot holds just the place of the record among those of the
+// additions, which stand in the order the walk met them: in a procedure
+// of tens of thousands of lines the slots stay few kilobytes per thousand
+// instructions and the records lie where the writer reads them next, so
+// finding one does not wait for memory.  An instruction whose number lies
+// below the first one (made after the numbering) has its record in a map
+// instead.
 class AddressTable {
 public:
     void Clear() {
-        rows_.clear();
+        slots_.clear();
+        records_.clear();
         others_.clear();
         first_ = -1;
+    }
+    // Numbers from `first` up have slots (the first that has one counts).
+    void Start(int first) {
+        if (first_ < 0 && first > 0) first_ = first;
     }
     // n's record, or null.
     AddressInfo *Find(Node n) {
         long k = (long)n->line_number - first_;
-        if (first_ >= 0 && k >= 0 && k < (long)rows_.size() && rows_[k].node == n)
-            return &rows_[k].info;
+        if (first_ >= 0 && k >= 0 && k < (long)slots_.size()) {
+            uint32_t slot = slots_[k];
+            if (slot && records_[slot - 1].node == n) return &records_[slot - 1].info;
+        }
         if (others_.empty()) return nullptr;
         auto found = others_.find(n);
         return found == others_.end() ? nullptr : &found->second;
     }
-    // n's record, made (all clear) when it has none.
+    // n's record, made (all clear) when it has none.  The reference lasts
+    // until the next record is made.
     AddressInfo &Get(Node n) {
-        if (first_ < 0 && n->line_number > 0) first_ = n->line_number;
+        Start(n->line_number);
         long k = (long)n->line_number - first_;
         if (first_ >= 0 && k >= 0) {
-            if (k >= (long)rows_.size()) rows_.resize(k + 1 + k / 2);
-            Row &row = rows_[k];
-            if (!row.node) row.node = n;
-            if (row.node == n) return row.info;
+            if (k >= (long)slots_.size()) slots_.resize(k + 1 + k / 2);
+            uint32_t &slot = slots_[k];
+            if (!slot) {
+                records_.push_back({n, {}});
+                slot = (uint32_t)records_.size();
+            }
+            if (records_[slot - 1].node == n) return records_[slot - 1].info;
         }
         return others_[n];
     }
 
 private:
-    struct Row {
+    struct Record {
         Node node;
         AddressInfo info;
     };
-    std::vector<Row> rows_;
+    std::vector<uint32_t> slots_;  // 1 + the place of the record, 0 for none
+    std::vector<Record> records_;
     std::unordered_map<Node, AddressInfo> others_;
-    int first_ = -1;  // the number of rows_[0]
+    int first_ = -1;  // the number of slots_[0]
 };
 AddressTable address_info;
 
@@ -1110,8 +1128,10 @@ long long AddressConstant(Node n) {
     return k + n->x->current->symbol->bss_offset;
 }
 
+// Only an addition's uses are counted: no other instruction is ever
+// taken for an address.
 void NoteUse(Node n, bool other, bool split) {
-    if (!n || n->mode != CSGInstr) return;
+    if (!IsAdd(n)) return;
     AddressInfo &i = address_info.Get(n);
     i.uses++;
     i.other_uses |= other;
@@ -1142,6 +1162,7 @@ void ClassifyAddresses(Block entry) {
     for (Block b = entry; b && (b == entry || b->kind != blockProc); b = b->link) {
         for (Node n = b->first; n; n = n->next) {
             FetchAhead(n);
+            address_info.Start(n->line_number);
             if (!n->deleted) {
                 if (EmitsCall(n)) procedure_calls = true;
                 Node x = n->x, y = n->y;
