@@ -131,13 +131,16 @@ struct RememberedConst {
     Node node;
 };
 
-RememberedConst remembered_consts[256];
+// A procedure of a few thousand lines uses some hundreds of literals:
+// with fewer entries, two of them would often share one and push each
+// other out.
+RememberedConst remembered_consts[1024];
 unsigned consts_generation = 1;
 bool remembering_consts;
 
 RememberedConst &RememberedFor(int val) {
     unsigned h = static_cast<unsigned>(val) * 0x9E3779B1u;
-    return remembered_consts[(h >> 24) % std::size(remembered_consts)];
+    return remembered_consts[(h >> 22) % std::size(remembered_consts)];
 }
 
 // CSGMakeConstNode for a value with no remembered answer: out of line, so
