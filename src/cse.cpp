@@ -9,8 +9,9 @@
 // Changes: `deleted` on each recomputation (and mark and last_operand,
 // which name its replacement), the operands and phi cells that used it
 // (redirected to the earlier instruction), and `op_list`, which links the
-// entries of each chain.  No instruction leaves
-// its block here; zukRemoveFakeStores is the only change of list shape.
+// entries of each chain.  No other instruction leaves its block than the
+// fake stores, when the walk is asked to drop them as zukRemoveFakeStores
+// would.
 //
 // What counts as a recomputation, as a walk over the dominator tree would
 // find it by searching chains of earlier instructions newest first:
@@ -48,6 +49,9 @@
 #include "scanner.h"
 
 namespace {
+
+// The blocks that may start with fake stores.
+bool HoldsMarkers(Block b) { return b->kind == blockIfJoin || b->kind == blockWhileHead; }
 
 // What makes two instructions equal, in canonical form: the commutative
 // operations keep their operands in address order, so a + b and b + a
@@ -270,7 +274,8 @@ class Walker {
   public:
     // A recomputation gets `stamp` in its mark and the instruction that
     // replaces it in last_operand, until the walker's users are redirected.
-    explicit Walker(unsigned stamp) : stamp_(stamp) {}
+    // With `drop_markers`, the fake stores are unlinked once read.
+    Walker(unsigned stamp, bool drop_markers) : stamp_(stamp), drop_markers_(drop_markers) {}
 
     // Starts a walk from the chains in `start`, as a walk that had entered
     // them one by one, oldest first, and had seen nothing else.
@@ -360,9 +365,20 @@ class Walker {
 
     // Every instruction of the block, in order, whether or not something
     // marked it deleted before.
+    //
+    // The fake stores to drop are those zukRemoveFakeStores would: the
+    // ones in the leading run of phis and fake stores of a join or loop
+    // head.  Nothing reads them after they are entered as kills.
     void DoBlock(Block b) {
-        for (Node i = b->first; i; i = i->next) {
-            if (i->op == zukPhi || (i->op == zukStore && !i->x)) {
+        bool leading = drop_markers_ && HoldsMarkers(b);
+        for (Node i = b->first, next; i; i = next) {
+            next = i->next;
+            bool last = i == b->last;
+            bool marker = i->op == zukStore && !i->x;
+            leading = leading && (marker || i->op == zukPhi);
+            if (marker && leading) {
+                // unlinked below: none of its operands is read again
+            } else if (i->op == zukPhi || marker) {
                 if (!i->deleted) late_users_.push_back(i);
             } else if (!i->deleted && replaced_) {
                 if (MayBeReplaced(i->x) && Redirect(i->x)) i->xtype = i->x->mode;
@@ -383,7 +399,8 @@ class Walker {
                     Enter(i, key, slot);
                 }
             }
-            if (i == b->last) break;
+            if (marker && leading) UnlinkInstruction(i);
+            if (last) break;
         }
     }
 
@@ -511,6 +528,7 @@ class Walker {
     }
 
     unsigned stamp_;
+    bool drop_markers_;
     bool replaced_ = false;     // some recomputation was found
     bool anywhere_ = false;     // users may be outside the tree
     NodeSet replaced_in_tree_;  // the recomputations of this tree
@@ -530,11 +548,11 @@ class Walker {
 // the walk from the entry, whose subtree holds it, has not already found;
 // so each tree is walked once, from its root (a block without rdom).  A
 // block no such walk reaches is walked from itself.
-void zukEliminateCommonSubexpressions(anchor_type anchor, Block root) {
+void zukEliminateCommonSubexpressions(anchor_type anchor, Block root, bool drop_fake_stores) {
     zukPrint(zukProgress, "OPTIMIZING: Removing Common Subexpressions...\n");
     static unsigned runs;
     unsigned visited = ++runs;
-    Walker walker(NewNodeMark());
+    Walker walker(NewNodeMark(), drop_fake_stores);
     for (Block b = root; b; b = b->link) {
         if (b->rdom) continue;
         if (b->kind == blockProc)
@@ -554,7 +572,7 @@ void zukEliminateCommonSubexpressions(anchor_type anchor, Block root) {
 
 void zukActuallyEliminateCSE(anchor_type anchor, Block root) {
     if (!root) return;
-    Walker walker(NewNodeMark());
+    Walker walker(NewNodeMark(), false);
     walker.Start(anchor);
     walker.Walk(root, 0);
     walker.RedirectLateUsers();
@@ -591,12 +609,6 @@ Node zukWhatAreWeLoading(Node x) {
         if (c && c->mode == CSGPtr) return c;
     return nullptr;
 }
-
-namespace {
-
-bool HoldsMarkers(Block b) { return b->kind == blockIfJoin || b->kind == blockWhileHead; }
-
-}  // namespace
 
 // The kill markers add_instruction leaves at the heads of join blocks and
 // loop heads are needed by nothing after common-subexpression elimination.

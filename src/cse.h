@@ -7,7 +7,10 @@ struct anchor_type {
     Node anchor[zukPhi + 1];  // chain heads indexed by opcode, zukNop .. zukPhi
 };
 
-void zukEliminateCommonSubexpressions(anchor_type anchor, Block root);
+// With drop_fake_stores, also does the work of zukRemoveFakeStores as it
+// reads each block.
+void zukEliminateCommonSubexpressions(anchor_type anchor, Block root,
+                                      bool drop_fake_stores = false);
 void zukActuallyEliminateCSE(anchor_type anchor, Block root);
 int zukInstructionsAreEqual(Node x, Node y);
 Node zukWhatAreWeLoading(Node x);

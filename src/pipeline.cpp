@@ -72,16 +72,22 @@ void DominatorTree(const char *name) {
 // say where control goes.
 void BlockEnds(const char *) { zukConnectBlocks(); }
 
+// Set when CSE dropped the fake stores.
+bool fake_stores_dropped;
+
 // Requires the dominator tree and the fake stores (the kill markers).
-// Keeps SSA form and every list's shape; marks recomputations deleted and
-// redirects their users.
+// Keeps SSA form and every list's shape but for the fake stores it may
+// drop; marks recomputations deleted and redirects their users.
 void CommonSubexpressions(const char *) {
     if (optimize_level == 0) {
         zukPrint(zukProgress, "OPTIMIZING: Optimizations are disabled.\n");
     } else if (optimize_level >= 2) {
         anchor_type anchor{};
         zukForgetUses();  // operands were renamed by hand while parsing
-        zukEliminateCommonSubexpressions(anchor, root_block);
+        // Unless a hook looks at the program after this stage, the walk
+        // drops the fake stores too, as the next stage would.
+        fake_stores_dropped = !pipeline_hook;
+        zukEliminateCommonSubexpressions(anchor, root_block, fake_stores_dropped);
     }
 }
 
@@ -97,7 +103,9 @@ bool fake_stores_left;
 // Below -O3 no stage runs between this one and the numbering, whose walk
 // then drops them as it reads each block.
 void FakeStores(const char *) {
-    if (optimize_level < 3 && NumberingMayDoMore())
+    if (fake_stores_dropped)
+        fake_stores_dropped = false;
+    else if (optimize_level < 3 && NumberingMayDoMore())
         fake_stores_left = true;
     else
         zukRemoveFakeStores();

@@ -664,8 +664,9 @@ TEST(PhiPrograms, VariableAssignedInBodyAndStep) {
     EXPECT_EQ(l.ssa.At(InstrOperand(l.ssa.At(body))).rfind("add\t" + V("i", p.self) + "\t2\t", 0), 0u);
 }
 
-// Without a listing or a hook the numbering's walk also removes the phis
-// (and below -O3 the fake stores).  It must leave what the stages leave
+// Without a listing or a hook the numbering's walk also removes the phis,
+// and the fake stores go with the walk of CSE, or below -O2 with the
+// numbering's.  It must leave what the stages leave
 // when they run apart (a hook keeps them apart): every block and
 // instruction numbered alike, no fake store, and the moves, those of the
 // back edges in blocks the walk has yet to reach among them, in the same
