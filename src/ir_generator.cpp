@@ -82,7 +82,7 @@ Node add_instruction(Block our_block, int location, int instruction, Node x,
             n->y = y->mode == CSGVar ? y->current : y;
         }
     }
-    SetSourceLine(n, zukSourceLine());
+    if (source_lines_kept) SetSourceLine(n, zukSourceLine());  // only for the HTML page
     n->type = CSGlongType;
     n->block = our_block;
     n->lev = 1;

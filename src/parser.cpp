@@ -968,6 +968,9 @@ static void ForStatement() {
     current_block = scratch;
     Node head_first = head->first;
     std::vector<RecordedToken> tokens;
+    // A step is a few tokens: room for them at once, rather than a vector
+    // grown (and its strings moved) step by step.
+    tokens.reserve(16);
     std::vector<Node> strings;
     std::vector<RecordedToken> *outer_recording = recording;
     std::vector<Node> *outer_strings = strings_made;
