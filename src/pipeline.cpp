@@ -249,6 +249,9 @@ const PipelineStage stages[] = {
 std::span<const PipelineStage> PipelineStages() { return stages; }
 
 void RunStages(std::span<const PipelineStage> list, const char *name) {
+    // No work left by one stage to another carries over from an earlier
+    // run whose list lacked the stage that would have done it.
+    fake_stores_dropped = fake_stores_left = phis_removed = false;
     if (pipeline_check_ir) zukCheckIR("parsing");
     for (const PipelineStage &stage : list) {
         if (optimize_level < stage.min_level) continue;
