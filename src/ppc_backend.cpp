@@ -2372,7 +2372,21 @@ void InitialisedData(Node v) {
     }
 }
 
+// The header of a block names six other blocks, which are seldom close
+// to it: the records that the next block's header and first instruction
+// read are asked for while this block is written, and the next block's
+// successor in the layout, whose record its own request reads.
+void FetchNextBlock(Block b) {
+    Block c = b->link;
+    if (!c) return;
+    if (c->link) Fetch(c->link);
+    for (Block t : {c->fail, c->branch, c->rdom, c->dsc, c->next})
+        if (t) Fetch(&t->num);
+    if (c->first) FetchRecord(c->first);
+}
+
 void WriteBlock(Block b) {
+    FetchNextBlock(b);
     NotePlace(b, nullptr);
     BlockHeader(b);
     if (b->kind == blockProc) ProcedureHeader(b);
