@@ -952,4 +952,5 @@ void zukAllocateRegistersO3(Block root) {
     }
     // Never held in a register: the back end forms their address.
     for (Node v : shared_vars) v->reg = -1;
+    zukReleaseAllocatorMemory();
 }

@@ -309,13 +309,12 @@ inline liveset_rows *implicit_rows(liveset_type *m) {
 
 // Value k enters or leaves the walked live set.
 void open_run(liveset_rows *s, int k) {
-    if (s->since.size() <= static_cast<size_t>(k)) s->since.resize(k + 1, -1);
     s->since[k] = static_cast<int>(s->event.size());
     s->changed.push_back(k);
 }
 
 void close_run(liveset_rows *s, int k) {
-    int first = static_cast<size_t>(k) < s->since.size() ? s->since[k] : -1;
+    int first = s->since[k];
     int last = static_cast<int>(s->event.size()) - 1;
     if (first >= 0 && first <= last) s->closed.push_back({k, first, last});
     if (first >= 0) {
@@ -354,11 +353,18 @@ void finish_runs(liveset_type *m) {
     s->pieces.swap(pieces);
 }
 
+// The rows, and the walk's records by number with them: every number has
+// a row (its room is made before it is used), so nothing by number grows
+// on its own, one number at a time.
 void resize_rows(liveset_rows *s, size_t rows) {
     long long before = static_cast<long long>(s->rows.capacity());
     s->rows.resize(rows);
     charge(s, (static_cast<long long>(s->rows.capacity()) - before) *
                   static_cast<long long>(sizeof(SparseRow)));
+    s->since.resize(rows, -1);
+    s->paired.resize(rows, 0);
+    s->stamp.resize(rows, 0);
+    s->clique.resize((rows + 31) / 32, 0);
 }
 
 // The bit block and the row records of the last matrix freed, kept for
@@ -850,10 +856,6 @@ struct Keys {
     unsigned scan = 0;
 } keys;
 
-// Procedures of up to this many keys leave the memory of their copy to
-// the next one.
-const size_t kKeepKeys = 1 << 16;
-
 int key_of(Node o) {
     if (o->mark == keys.mark) return o->ind;
     int k = static_cast<int>(keys.node.size());
@@ -991,10 +993,6 @@ bool in_bits(const std::vector<unsigned> &bits, int n) {
 }
 
 void put_bit(std::vector<unsigned> &bits, int n, bool on) {
-    if (bits.size() <= static_cast<size_t>(n / 32)) {
-        if (!on) return;
-        bits.resize(n / 32 + 1, 0);
-    }
     if (on) bits[n / 32] |= 1u << (n % 32);
     else bits[n / 32] &= ~(1u << (n % 32));
 }
@@ -1108,7 +1106,6 @@ unsigned next_scan(liveset_rows *s) {
 }
 
 bool first_meeting(liveset_rows *s, int v, unsigned scan) {
-    if (s->stamp.size() <= static_cast<size_t>(v)) s->stamp.resize(v + 1, 0);
     if (s->stamp[v] == scan) return false;
     s->stamp[v] = scan;
     return true;
@@ -1242,7 +1239,6 @@ void pair_changed(liveset_type *matrix, liveset_rows *s, set_type *live, int cou
         bool now = v / 32 < live->length32 && ((word_of(live, v / 32) >> (v % 32)) & 1u);
         if (now == in_bits(s->clique, v)) continue;
         if (now) {
-            if (s->paired.size() <= static_cast<size_t>(v)) s->paired.resize(v + 1, 0);
             s->event.push_back(v);
             link_above(matrix, live, v, count, !s->paired[v]);
             s->paired[v] = 1;
@@ -1969,10 +1965,9 @@ void zukRegisterAllocateProcedure(Block t, Block e) {
     free_liveset(matrix);
     free_set(live);
     release_spare_sets();
-    // The copy of a large procedure is given back rather than kept to the
-    // end of the run, where the back end reaches the peak of memory.
-    if (keys.node.capacity() > kKeepKeys) keys = Keys();
 }
+
+void zukReleaseAllocatorMemory() { keys = Keys(); }
 
 void zukRegisterAllocateAll(Block root) {
     for (Block t = root; t; t = t->link) {
@@ -1982,4 +1977,5 @@ void zukRegisterAllocateAll(Block root) {
         zukRegisterAllocateProcedure(t, e);
         t = e;
     }
+    zukReleaseAllocatorMemory();
 }

@@ -49,6 +49,10 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
 void zukRegisterAllocateAll(Block root);
 // The same for the one procedure whose blocks run from t to e in layout.
 void zukRegisterAllocateProcedure(Block t, Block e);
+// Gives back what the allocator keeps from one procedure to the next (its
+// copy of the instructions): called after the last procedure, before the
+// back end reaches the peak of memory.
+void zukReleaseAllocatorMemory();
 void zukColorMeStupid(liveset_type **liveset, int *reg_num, int num_sets);
 
 // Makers and releasers for the two structures (zero-filled; `words` is
