@@ -4,7 +4,9 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "scanner.h"
 
@@ -21,6 +23,7 @@ namespace {
 const size_t kChunk = 2 << 20;
 const size_t kPresentStep = 256 << 10;
 const size_t kAlign = kArenaAlign;
+const size_t kLine = 64;
 
 // kChunk bytes of zeroed memory, or null.  No huge pages: on a virtual
 // machine whose host takes free memory back, the free 2 MB blocks a huge
@@ -50,13 +53,25 @@ void Arena::MakePresent() {
 
 void *Arena::Alloc(size_t size, const char *message) {
     size = (size + kAlign - 1) & ~(kAlign - 1);
+    // A record (or array of records) a whole number of cache lines long
+    // starts on a line, so that a walk reading its first fields reads one
+    // line, not two.  Chunks are page aligned: in the instruction arena,
+    // which holds only nodes, nothing is skipped.
+    bool lines = size % kLine == 0;
+    if (lines) {
+        size_t skip = -reinterpret_cast<uintptr_t>(next_free) & (kLine - 1);
+        if (skip <= room) {
+            next_free += skip;
+            room -= skip;
+        }
+    }
     if (size > room) {
         // A record larger than a chunk's quarter gets a block of its own;
         // the rest of the current chunk stays in use for small ones.
         if (size > kChunk / 4) {
-            void *p = calloc(1, size);
+            void *p = lines ? aligned_alloc(kLine, size) : malloc(size);
             if (!p) zukError(message);
-            return p;
+            return memset(p, 0, size);
         }
         next_free = NewChunk();
         if (!next_free) zukError(message);

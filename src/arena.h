@@ -6,7 +6,8 @@
 #include <new>
 
 // Every record is a struct of pointers and ints: eight-byte alignment
-// suffices, and packs the records without holes.
+// suffices, and packs the records without holes.  Records a whole number
+// of cache lines long (nodes) also start on a line.
 constexpr size_t kArenaAlign = 8;
 
 // Records are bumped off large zeroed chunks and never freed one by one.
@@ -14,8 +15,9 @@ constexpr size_t kArenaAlign = 8;
 // and records that follow each other in memory are read far faster than
 // records spread among symbols and phi cells.
 struct Arena {
-    // `size` zeroed bytes, aligned to kArenaAlign.  A failure ends the run
-    // through zukError with `message`.
+    // `size` zeroed bytes, aligned to kArenaAlign, and to 64 when size is
+    // a multiple of 64.  A failure ends the run through zukError with
+    // `message`.
     void *Alloc(size_t size, const char *message);
 
     template <class T>

@@ -41,8 +41,9 @@ struct SymbolDesc {
 // and line_number, so those fill the first 64 bytes: a walk touches one
 // cache line of each record.  What fewer walks read (type, jump_target,
 // the use counts) comes next, and what only symbols, versions and a few
-// passes read comes last.  Every byte counts: a large program has hundreds
-// of thousands of nodes, and most of its memory is theirs.
+// passes read comes last.  The record is two cache lines, and the arenas
+// start it on one.  Every byte counts: a large program has hundreds of
+// thousands of nodes, and most of its memory is theirs.
 struct NodeDesc {
     signed char mode;       // node kind (CSGVar ...); -1 until set
     signed char op;         // instructions and phi records: opcode
@@ -77,13 +78,24 @@ struct NodeDesc {
     // by the nodes named after another (phi records after their variable),
     // and set through SetNodeName.
     const char *name = "";
-    Node op_list;           // CSE chain link
-    // Scratch of the pass whose stamp is in mark: zukRecalculateUse's last
-    // live instruction with this one in x or y, CSE's replacement for a
-    // recomputation.
-    Node last_operand;
-    SymbolDesc *symbol;     // null in instructions, phi records and cells
+    // One word for what only one kind of node carries, one use at a time.
+    // Only the list routines' nodes have a symbol record, and no one asks
+    // an instruction for one; op_list and last_operand are instructions'
+    // scratch.  A CSE run puts an instruction on a chain (op_list) or
+    // finds it a recomputation (last_operand, under the run's stamp in
+    // mark), never both, and reads no chain it did not make or was not
+    // given; every other pass that writes last_operand stamps mark first
+    // and reads it only under its own stamp.
+    union {
+        SymbolDesc *symbol;  // list nodes: their symbol record, or null
+        Node op_list;        // CSE chain link, during the run that made it
+        // Scratch of the pass whose stamp is in mark: zukRecalculateUse's
+        // last live instruction with this one in x or y, CSE's replacement
+        // for a recomputation.
+        Node last_operand;
+    };
 };
+static_assert(sizeof(NodeDesc) == 128, "a node is two cache lines");
 
 // An instruction's use fields: its last user, and the last instructions
 // that share its operands, as zukRecalculateUse found them.  Only the SSA

@@ -23,7 +23,9 @@ inline Node MakeNode(int mode, const char *name = "") {
     n->op = -1;
     n->reg = n->ind = -1;
     n->target_size = 4;
-    n->symbol = new SymbolDesc();
+    // As in the compiler, an instruction has no symbol record: its word
+    // holds the passes' scratch.
+    if (mode != CSGInstr) n->symbol = new SymbolDesc();
     SetNodeName(n, name);
     n->master = n;
     n->current = n;

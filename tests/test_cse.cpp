@@ -452,7 +452,7 @@ TEST(CseWalk, AGivenTableIsSearchedNewestFirst) {
     EXPECT_EQ(load2->deleted, 0);
     EXPECT_EQ(load2->x, base);
     EXPECT_EQ(load3->deleted, 1);
-    EXPECT_EQ(load3->op_list, nullptr);
+    EXPECT_EQ(load3->last_operand, load2);  // named its replacement, not chained
     EXPECT_EQ(load2->op_list, call);
 }
 
