@@ -102,13 +102,14 @@ constexpr int kObjectKill = -1;
 // and frees it without searching for the key again.  Growing the table
 // moves every entry; an entry filed before the last growth is taken out
 // by its key, with the entries after it in its run moved back into the
-// gap.
+// gap.  A record keeps its number for good, so an entry that replaced an
+// older one under its key is put back through the number alone.
 class Table {
   public:
     // Where an entry was filed: its slot, valid while the table has not
     // grown since.
     struct Place {
-        size_t slot;
+        uint32_t slot;
         unsigned growths;
     };
 
@@ -130,6 +131,11 @@ class Table {
         return r ? &records_[r - 1].entry : nullptr;
     }
 
+    // The number of the record in `slot`, 0 for none; and the entry of a
+    // record by its number.
+    uint32_t RecordIn(size_t slot) const { return slots_[slot].record; }
+    Entry &EntryOf(uint32_t record) { return records_[record - 1].entry; }
+
     // The entry filed under k, or null.
     Entry *Find(const Key &k) { return At(Probe(k)); }
 
@@ -141,24 +147,17 @@ class Table {
         }
         records_.push_back(Record{k, e});
         slots_[slot] = Ref{Hash(k), static_cast<uint32_t>(records_.size())};
-        return Place{slot, growths_};
+        return Place{static_cast<uint32_t>(slot), growths_};
     }
 
-    // The entry filed at p, as Add or Probe gave it.
-    Entry *At(const Key &k, Place p) {
-        return p.growths == growths_ ? At(p.slot) : Find(k);
-    }
-
-    // Takes back k's entry, the newest in the table, filed at p.
-    void RemoveNewest(const Key &k, Place p) {
+    // Takes back the newest entry, filed at p.
+    void RemoveNewest(Place p) {
         if (p.growths == growths_)
             slots_[p.slot].record = 0;
         else
-            Remove(k);
+            Remove(records_.back().key);
         records_.pop_back();
     }
-
-    Place PlaceOf(size_t slot) const { return Place{slot, growths_}; }
 
   private:
     struct Ref {
@@ -258,17 +257,19 @@ class NodeSet {
 };
 
 // One change to the tables, kept so that leaving a subtree can take it
-// back.
+// back.  A walk makes two or three for every instruction it enters and
+// takes them back in the reverse order: they are kept small (32 bytes),
+// so that the log leaves room in the cache for the table.
 struct Undo {
     enum Kind : char { kTable, kAllKill, kStoreKill, kHead };
     Kind kind;
-    bool had;        // kTable: there was an old entry
-    int op;          // kHead: the chain
-    Key key;         // kTable
-    Table::Place place;  // kTable: where the entry is
-    Entry old;       // kTable: the old entry; kAllKill, kStoreKill: old.seq
-    Node head;       // kHead: the old head
+    bool had;            // kTable: the record held an older entry
+    uint32_t index;      // kTable with had: the record; kHead: the chain
+    Table::Place place;  // kTable without had: the new entry's slot
+    Entry old;           // kTable: the older entry; kHead: old.instr is the
+                         // old head; kAllKill, kStoreKill: old.seq
 };
+static_assert(sizeof(Undo) == 32);
 
 class Walker {
   public:
@@ -447,12 +448,11 @@ class Walker {
     void File(const Key &key, size_t slot, Entry e) {
         Undo u{};
         u.kind = Undo::kTable;
-        u.key = key;
-        if (Entry *old = table_.At(slot)) {
+        if (uint32_t record = table_.RecordIn(slot)) {
             u.had = true;
-            u.old = *old;
-            u.place = table_.PlaceOf(slot);
-            *old = e;
+            u.index = record;
+            u.old = table_.EntryOf(record);
+            table_.EntryOf(record) = e;
         } else {
             u.place = table_.Add(key, slot, e);
         }
@@ -472,8 +472,8 @@ class Walker {
         int chain = OpTouchesMemory(i->op) ? static_cast<int>(zukLoad) : i->op;
         Undo head{};
         head.kind = Undo::kHead;
-        head.op = chain;
-        head.head = heads_.anchor[chain];
+        head.index = static_cast<uint32_t>(chain);
+        head.old.instr = heads_.anchor[chain];
         undo_.push_back(head);
         i->op_list = heads_.anchor[chain];
         heads_.anchor[chain] = i;
@@ -509,9 +509,9 @@ class Walker {
             switch (u.kind) {
                 case Undo::kTable:
                     if (u.had)
-                        *table_.At(u.key, u.place) = u.old;
+                        table_.EntryOf(u.index) = u.old;
                     else
-                        table_.RemoveNewest(u.key, u.place);
+                        table_.RemoveNewest(u.place);
                     break;
                 case Undo::kAllKill:
                     all_kill_ = u.old.seq;
@@ -520,7 +520,7 @@ class Walker {
                     store_kill_ = u.old.seq;
                     break;
                 case Undo::kHead:
-                    heads_.anchor[u.op] = u.head;
+                    heads_.anchor[u.index] = u.old.instr;
                     break;
             }
             undo_.pop_back();
