@@ -5,7 +5,7 @@
 
 // Field order matters for speed: the walks of the chain and of each
 // block's instructions read the first fields, so they share a cache line;
-// the char sits with the ints, so that the record has no holes.
+// the char sits with an int, so that the record has hardly any padding.
 struct BlockDesc {
     Node first;             // first instruction
     Node last;              // last instruction
@@ -19,12 +19,8 @@ struct BlockDesc {
     Block next;             // next sibling in the dominator tree
     Block prev;             // previous block in layout order
     Node phi_functions;     // pending phi records
-    // phi_functions.cpp's index of the pending records: the list head and
-    // tail it was made for, and its generation of entries.
-    Node phi_head;
-    Node phi_tail;
+    Node phi_tail;          // the last of them, where the next is appended
     Node vars;              // entry block of a procedure: the procedure's node
-    unsigned phi_generation;
     int entry;              // 1 on the entry block of main
     int offset;
     int framesize;
