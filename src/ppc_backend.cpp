@@ -2082,6 +2082,33 @@ bool ReturnOnArrivals(Block exit, const Usable &usable) {
            (OpOperands(v->op) < 2 || usable(v->y));
 }
 
+// The block a live branch n goes to, or null.
+Block BranchGoesTo(Node n) {
+    if (n->deleted) return nullptr;
+    if (n->op == zukBr) return n->x ? n->x->jump_target : nullptr;
+    return OpIsCondBranch(n->op) ? n->jump_target : nullptr;
+}
+
+// How many live branches of procedure `proc` go to `target`.  They are
+// counted in one walk the first time a procedure asks, so that a chain of
+// early exits costs one walk of the procedure, not one for each test.
+std::unordered_map<Block, int> branches_into;
+Block branches_counted;  // the procedure they were counted for
+
+int BranchesInto(Block target, Block proc) {
+    if (branches_counted != proc) {
+        branches_into.clear();
+        for (Block c = proc; c && (c == proc || c->kind != blockProc); c = c->link)
+            for (Node n = c->first; n; n = n->next) {
+                if (Block t = BranchGoesTo(n)) branches_into[t]++;
+                if (n == c->last) break;
+            }
+        branches_counted = proc;
+    }
+    auto found = branches_into.find(target);
+    return found == branches_into.end() ? 0 : found->second;
+}
+
 // When block b (reached only from above) is one such test followed by
 // its return, the block after the return; else null.
 Block EarlyExitAfter(Block b, Block proc, const std::vector<Node> &params) {
@@ -2095,17 +2122,8 @@ Block EarlyExitAfter(Block b, Block proc, const std::vector<Node> &params) {
     auto usable = [&](Node v) { return IsConst(v) || ArrivalRegister(v, params); };
     if (!ArrivalRegister(test->x, params) || !usable(test->y)) return nullptr;
     if (!ReturnOnArrivals(exit, usable)) return nullptr;
-    // Nothing else may branch to the return or to what follows it.
-    for (Block c = proc; c && (c == proc || c->kind != blockProc); c = c->link)
-        for (Node n = c->first; n; n = n->next) {
-            if (n != test && !n->deleted) {
-                Block t = n->op == zukBr && n->x ? n->x->jump_target
-                          : OpIsCondBranch(n->op) ? n->jump_target
-                                                               : nullptr;
-                if (t == rest || t == exit) return nullptr;
-            }
-            if (n == c->last) break;
-        }
+    // Nothing but the test may branch to the return or to what follows it.
+    if (BranchesInto(rest, proc) != 1 || BranchesInto(exit, proc) != 0) return nullptr;
     return rest;
 }
 
@@ -2600,6 +2618,7 @@ void zukDumpPPC(FILE *fff) {
     o3_frame = false;
     frame_at = nullptr;
     before_frame = false;
+    branches_counted = nullptr;
 
     // One walk over the symbol list: offsets of the uninitialised globals,
     // and the parameters and frame variables of every procedure.  The

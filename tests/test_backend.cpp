@@ -1316,6 +1316,68 @@ TEST(Backend, ComputedEarlyReturnsBeforeTheFrameAtO3) {
     EXPECT_LT(ack.find("\taddi\t3,4,1\n\tblr"), frame) << ack;
 }
 
+// -O3: the tests at the top of a procedure and their returns run before
+// the frame as far down as nothing else branches into them: a branch from
+// below to the second test keeps both after the frame, one to what follows
+// the second test's return keeps that test after it.  f(p): p < 0 returns
+// 10; p == 5 returns 20; then either p + 100, or p - 1 and back to the
+// second test (or to the subtraction) while p >= 0, then 30.
+TEST(Backend, EarlyExitsBeforeTheFrameEndAtABranchIntoThemAtO3) {
+    enum Back { kNone, kToSecondTest, kToBody };
+    auto build = [](Back back) {
+        return Assembly([=] {
+            optimize_level = 3;  // colours are register numbers
+            Node f;
+            Block m = Proc("main", 1, 18);
+            Block fb = Proc("f", 2, 18, &f);
+            Node p = Param(f, fb, "p", 16);
+            Block e1 = NewBlock(blockThen, 2), t2 = NewBlock(blockIfJoin, 2);
+            Block e2 = NewBlock(blockThen, 2), body = NewBlock(blockIfJoin, 2);
+            fb->fail = e1;
+            e1->fail = t2;
+            t2->fail = e2;
+            e2->fail = body;
+            CondBr(fb, zukBge, p, K(0), t2);
+            I(e1, zukEarlyRet, K(10));
+            CondBr(t2, zukBneq, p, K(5), body);
+            I(e2, zukEarlyRet, K(20));
+            if (back != kNone) {
+                CondBr(body, zukBge, I(body, zukSub, p, K(1), 16), K(0),
+                       back == kToSecondTest ? t2 : body);
+                Block last = NewBlock(blockDefault, 2);
+                body->fail = last;
+                I(last, zukEarlyRet, K(30));
+                I(last, zukRet);
+            } else {
+                I(body, zukEarlyRet, I(body, zukAdd, p, K(100), 17));
+                I(body, zukRet);
+            }
+            Node x = I(m, zukRead, nullptr, nullptr, 16);
+            I(m, zukParam, x);
+            Node call = I(m, zukBsr, f, nullptr, 3);
+            call->xtype = CSGJmp;
+            I(m, zukWrite, call);
+            I(m, zukHCF);
+        });
+    };
+    struct Case {
+        Back back;
+        size_t before_frame;
+        const char *outputs[4];  // for -1, 5, 8, 3
+    } cases[] = {
+        {kNone, 2, {" 10", " 20", " 108", " 103"}},
+        {kToSecondTest, 0, {" 10", " 20", " 20", " 30"}},
+        {kToBody, 1, {" 10", " 20", " 30", " 30"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("branch back: " + std::to_string(c.back));
+        std::string s = build(c.back);
+        EXPECT_EQ(Count(s, "# Early return before the frame"), c.before_frame) << s;
+        const char *inputs[] = {"-1\n", "5\n", "8\n", "3\n"};
+        for (int k = 0; k < 4; k++) EXPECT_EQ(BuildAndRun(s, inputs[k]), c.outputs[k]) << s;
+    }
+}
+
 // -O3: a divisor that is no power of two is loaded once before the loop,
 // not into r13 in every iteration; powers of two stay shifts.
 TEST(Backend, LoopDivisorsLoadedOnceAtO3) {
