@@ -1163,8 +1163,25 @@ void join_marked(liveset_rows *s, set_type *live, size_t mark, unsigned scan) {
     }
 }
 
-void end_region(liveset_rows *s) {
-    if (--s->marks == 0) s->journal.clear();
+// Ends the region whose journal starts at entry `mark`.  Its entries
+// shrink to one for each value whose membership it changed, with what
+// that was at the mark: all that a region around it reads back (a change
+// undone within it undoes nothing, and a value's first entry tells what
+// it was before).  So the regions around a loop or an if do not read its
+// changes again, however deep they are nested.
+void end_region(liveset_rows *s, const set_type *live, size_t mark) {
+    if (--s->marks == 0) {
+        s->journal.clear();
+        return;
+    }
+    unsigned scan = next_scan(s);
+    size_t kept = mark;
+    for (size_t x = mark; x < s->journal.size(); x++) {
+        liveset_rows::Change c = s->journal[x];
+        if (first_meeting(s, c.value, scan) && has_member(live, c.value) != c.in)
+            s->journal[kept++] = c;
+    }
+    s->journal.resize(kept);
 }
 
 // A set of `words` with live's members (none beyond them) in place of it.
@@ -1511,7 +1528,7 @@ static void walk_loop(const LoopShape &l, set_type **live, liveset_type **matrix
         switch_runs(s, first);
         zukRegisterAllocateBeginEnd(l.body, l.last, live, matrix, max);
         join_marked(s, *live, mark, next_scan(s));
-        end_region(s);
+        end_region(s, *live, mark);
         walk_head(l.head, l.cond, live, matrix, max);
         return;
     }
@@ -1591,7 +1608,7 @@ static void walk_if(Block b, set_type **live, liveset_type **matrix, int *max,
     }
     if (walked > 0) join_marked(s, *live, mark, scan);
     s->net.resize(first);
-    end_region(s);
+    end_region(s, *live, mark);
 }
 
 void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
