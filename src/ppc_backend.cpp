@@ -130,9 +130,11 @@ void NotePlace(Block b, Node n) {
 // is mostly the order the walks read them (the symbol list, the
 // instructions of consecutive blocks, the moves made for them).
 void Fetch(const void *p) { __builtin_prefetch(p); }
+// Both lines of a record: the first holds what every walk reads, the
+// second what the writer also reads of operands (val, name, type, lev).
 void FetchRecord(Node n) {
     Fetch(n);
-    Fetch(&n->reg);
+    Fetch(&n->val);
 }
 // The lines of the record kFetchDistance bytes past n that hold the
 // fields the walks read.  The address is only a request: past the end of
