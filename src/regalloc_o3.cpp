@@ -44,6 +44,7 @@ const unsigned kCalleeSaved = 0xFFFF8000u;  // r15..r31
 // Beyond these the graph would take too much memory: the plain
 // allocator, which has sparse forms, takes the procedure.
 const int kMaxNodes = 12000;
+const size_t kMaxValues = kMaxNodes - kRegs;
 const size_t kAhead = 4;  // blocks read ahead of the one gathered
 const long long kMaxLiveWords = 1LL << 24;
 
@@ -212,6 +213,8 @@ struct Slot {
     int id = -1;         // node id, -1 while not needed
     int def = -1;        // the entry in instrs that defines it, or -1
     bool noted = false;  // listed among the values met
+    bool surely = false; // needed, as far as the instructions read so far tell
+    int last_move = -1;  // the last copy into it read so far (see Surely)
 };
 
 // The graph and the tables that grow with a procedure, kept from one
@@ -237,6 +240,7 @@ struct Tables {
     std::vector<Slot> slots;
     std::vector<int> slot_work;
     std::vector<std::pair<int, int>> moves;  // destination slot, the copy's instrs entry
+    std::vector<int> earlier_move;      // by entry of moves: the one before into its slot
     std::vector<int> moves_into;
     std::vector<size_t> moves_from, at;
     std::vector<Move> copies, sorted;
@@ -284,7 +288,7 @@ public:
 
     // False when the procedure must go to the plain allocator.
     bool Run() {
-        Gather();
+        if (!Gather()) return false;
         if (!MarkNeeded()) return false;
         nodes_ = kRegs + static_cast<int>(values_.size());
         words_ = (nodes_ + 63) / 64;
@@ -324,6 +328,8 @@ private:
     Tables &t_;
     int nodes_ = 0, words_ = 0;
     Graph &graph_;
+    bool counting_ = false;  // Surely is applied to each instruction gathered
+    size_t surely_ = 0;      // the values it has found
 
     bool HasSlot(Node v) const { return v->mark == mark_; }
 
@@ -367,11 +373,19 @@ private:
         return it == index_.end() ? -1 : it->second;
     }
 
-    void Gather() {
+    // Lists the live instructions and the values met.  False when the
+    // instructions read so far already need more values than the graph
+    // takes (see Surely): then the rest is only read for its values, which
+    // the plain allocator's colours are renumbered through.
+    bool Gather() {
         std::vector<Instr> &instrs = t_.instrs;
         std::vector<std::pair<int, int>> &moves = t_.moves;
         instrs.clear();
         moves.clear();
+        t_.earlier_move.clear();
+        t_.slot_work.clear();
+        counting_ = false;
+        surely_ = 0;
         t_.instr_start.assign(blocks_.size() + 1, 0);
         for (size_t bi = 0; bi < blocks_.size(); bi++) {
             Block b = blocks_[bi];
@@ -400,8 +414,19 @@ private:
                         in.dest_slot = Note(n->y);
                         moves.push_back({in.dest_slot, at});
                     }
+                    if (counting_) Surely(at);
                 }
                 if (n == b->last) break;
+            }
+            // Surely counts slots, so it has nothing to say before they are
+            // more than the graph takes: small procedures never pay for it.
+            if (!counting_ && slots_.size() > kMaxValues) {
+                counting_ = true;
+                for (size_t at = 0; at < instrs.size(); at++) Surely(at);
+            }
+            if (surely_ > kMaxValues) {
+                NoteValues(bi + 1);
+                return false;
             }
         }
         t_.instr_start[blocks_.size()] = instrs.size();
@@ -413,6 +438,65 @@ private:
         t_.moves_into.resize(moves.size());
         t_.at.assign(from.begin(), from.end() - 1);
         for (auto [slot, at] : moves) t_.moves_into[t_.at[slot]++] = at;
+        return true;
+    }
+
+    // The values that instrs[at] shows to be needed, with those before it,
+    // by the rules of MarkNeeded, each counted once in surely_:
+    // a part of what MarkNeeded will find, so once they are more than the
+    // graph takes, so are those, and the rest need not be gathered.  Each
+    // rule is applied when the later of its two ends is read: an
+    // instruction needed before it is met, a copy into a value needed
+    // before the copy is.
+    void Surely(size_t at) {
+        const std::vector<Instr> &instrs = t_.instrs;
+        std::vector<int> &work = t_.slot_work;
+        auto need = [&](int slot) {
+            if (slots_[slot].surely) return;
+            slots_[slot].surely = true;
+            surely_++;
+            work.push_back(slot);
+        };
+        const Instr &in = instrs[at];
+        if (in.op != zukMove && !OpIsPure(in.op))
+            for (int i = 0; i < in.k; i++) need(in.op_slot[i]);
+        if (in.slot >= 0 && slots_[in.slot].surely && in.pure_here)
+            for (int i = 0; i < in.k; i++) need(in.op_slot[i]);
+        if (in.dest_slot >= 0) {
+            Slot &dest = slots_[in.dest_slot];
+            t_.earlier_move.push_back(dest.last_move);
+            dest.last_move = static_cast<int>(t_.earlier_move.size()) - 1;
+            if (dest.surely && in.k) need(in.op_slot[0]);
+        }
+        while (!work.empty()) {
+            const Slot &s = slots_[work.back()];
+            work.pop_back();
+            if (s.def >= 0 && instrs[s.def].pure_here)
+                for (int i = 0; i < instrs[s.def].k; i++) need(instrs[s.def].op_slot[i]);
+            for (int m = s.last_move; m >= 0; m = t_.earlier_move[m]) {
+                const Instr &copy = instrs[t_.moves[m].second];
+                if (copy.k) need(copy.op_slot[0]);
+            }
+        }
+    }
+
+    // The values of blocks from bi on listed as Gather lists them, and the
+    // variables addressed among their operands, without the rest of its work.
+    void NoteValues(size_t bi) {
+        for (; bi < blocks_.size(); bi++) {
+            Block b = blocks_[bi];
+            if (bi + kAhead < blocks_.size() && blocks_[bi + kAhead]->first)
+                __builtin_prefetch(blocks_[bi + kAhead]->first);
+            for (Node n = b->first; n; n = n->next) {
+                if (!n->deleted) {
+                    Node ops[2];
+                    int k = ValueOperands(n, ops);
+                    for (int i = 0; i < k; i++) Note(ops[i]);
+                    if (n->op == zukMove && Value(n->y)) Note(n->y);
+                }
+                if (n == b->last) break;
+            }
+        }
     }
 
     // Marks the values that an effect needs (a store, branch, argument,

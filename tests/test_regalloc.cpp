@@ -1480,17 +1480,10 @@ TEST(RegallocPrograms, Limits) {
 
 namespace {
 
-// The generated code itself, run: programs of many variables (so that
-// values spill) built by radur at -O0, -O2 and -O3 and by the cross gcc, run
-// under qemu-ppc, outputs compared by the project's end-to-end runner.
-TEST(RegallocPrograms, GeneratedProgramsRunLikeGcc) {
-    REQUIRE_TOOLS("qemu-ppc", "powerpc-linux-gnu-gcc");
-    TempDir dir;
-    for (unsigned seed = 1; seed <= 30; seed++) {
-        ProgramGen gen(1000 + seed, seed % 2 ? 12 : 20, false);
-        dir.write("gen" + std::to_string(seed) + ".c", gen.Program());
-    }
-    dir.write("nested.c", NestedLoops(200));
+// The programs of dir built by radur at -O0, -O2 and -O3 and by the cross
+// gcc, run under qemu-ppc, outputs compared by the project's end-to-end
+// runner, which must report `passed` cases and no failure.
+void RunLikeGcc(const TempDir &dir, int passed) {
     std::string cmd = kTimeLimit + "bash '" + RADUR_SOURCE_DIR +
                       "/tests/run_e2e.sh' '" + RADUR_BIN + "' '" +
                       RADUR_SOURCE_DIR + "' -d '" + dir.path + "' 2>&1";
@@ -1501,7 +1494,67 @@ TEST(RegallocPrograms, GeneratedProgramsRunLikeGcc) {
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     int status = pclose(p);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("93 passed, 0 failed"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::to_string(passed) + " passed, 0 failed"), std::string::npos) << out;
+}
+
+// The generated code itself, run: programs of many variables (so that
+// values spill).
+TEST(RegallocPrograms, GeneratedProgramsRunLikeGcc) {
+    REQUIRE_TOOLS("qemu-ppc", "powerpc-linux-gnu-gcc");
+    TempDir dir;
+    for (unsigned seed = 1; seed <= 30; seed++) {
+        ProgramGen gen(1000 + seed, seed % 2 ? 12 : 20, false);
+        dir.write("gen" + std::to_string(seed) + ".c", gen.Program());
+    }
+    dir.write("nested.c", NestedLoops(200));
+    RunLikeGcc(dir, 93);
+}
+
+// A procedure of `statements` lines over 24 variables with ifs and loops
+// among them, returning a global read nowhere else plus every variable;
+// with `dead`, each line computes a value that nothing reads.
+std::string LongProcedure(const std::string &name, int statements, bool dead) {
+    auto v = [](int i) { return "v" + std::to_string(i % 24); };
+    std::string src = "long " + name + "(long a, long b) { long i; long t;";
+    for (int i = 0; i < 24; i++) src += " long " + v(i) + ";";
+    src += "\n";
+    for (int i = 0; i < 24; i++) src += " " + v(i) + " = a + " + std::to_string(i) + ";";
+    src += "\n t = 0;\n";
+    for (int k = 0; k < statements; k++) {
+        std::string x = v(k), y = v(k * 7 + 3), z = v(k * 5 + 11);
+        if (dead)
+            src += " t = (" + y + " * 3 + " + z + ") % 4093;\n";
+        else if (k % 9 == 0)
+            src += " if (" + y + " < " + z + ") { " + x + " = (" + y + " - g0) % 4093; }"
+                   " else { " + x + " = (" + z + " + b) % 4093; }\n";
+        else if (k % 9 == 4)
+            src += " i = 0; while (i < 2) { " + x + " = (" + x + " + " + y +
+                   ") % 4093; i = i + 1; }\n";
+        else
+            src += " " + x + " = (" + y + " * 3 + " + z + ") % 4093;\n";
+    }
+    src += " return g2";
+    for (int i = 0; i < 24; i++) src += " + " + v(i);
+    return src + ";\n}\n";
+}
+
+// At -O3 a procedure that needs more values than the coalescing
+// allocator's graph takes goes to the plain allocator, found out before
+// all of it is read: the values of the part not read (among them the
+// global read only at its end) are renumbered as registers all the same.
+// One that computes more values than that, but needs few of them, and a
+// small one keep the coalescing allocator.
+TEST(RegallocPrograms, ProceduresAroundTheO3GraphLimit) {
+    REQUIRE_TOOLS("qemu-ppc", "powerpc-linux-gnu-gcc");
+    std::string src = "long g0; long g1; long g2;\n" + LongProcedure("over", 4500, false) +
+                      LongProcedure("under", 300, false) + LongProcedure("dead", 6000, true) +
+                      "int main() { g0 = 5; g1 = 7; g2 = 11;\n"
+                      " WriteLong(over(3, 4)); WriteLong(under(5, 6)); WriteLong(dead(1, 2));"
+                      " WriteLine(); return 0; }\n";
+    EXPECT_EQ(CompileAndCheck(src, 3), "");
+    TempDir dir;
+    dir.write("limit.c", src);
+    RunLikeGcc(dir, 3);
 }
 
 }  // namespace
