@@ -24,12 +24,14 @@ bool Leaves(int op) {
 }
 
 // The kBlock facts of b, in the procedure entered at entry; the variables
-// its stores write go to *objects.  Each live instruction goes to visit.
+// its stores write go to *objects.  Each live instruction goes to visit;
+// with index, every one to the users index.
 unsigned char ReadFacts(Block b, Block entry, std::vector<Node> *objects,
-                        InstructionVisitor *visit) {
+                        InstructionVisitor *visit, bool index) {
     unsigned char facts = 0;
     Node proc = entry ? entry->vars : nullptr;
     for (Node i = b->first; i; i = i->next) {
+        if (index) zukIndexUses(i);
         if (i->deleted) continue;
         if (visit) visit->Visit(i);
         int op = i->op;
@@ -49,8 +51,9 @@ unsigned char ReadFacts(Block b, Block entry, std::vector<Node> *objects,
 }
 
 // The forest; with visit, every live instruction of the program is handed
-// to it, in layout order.
-LoopForest FindLoops(InstructionVisitor *visit) {
+// to it, in layout order, and with index every instruction to the users
+// index.
+LoopForest FindLoops(InstructionVisitor *visit, bool index) {
     static unsigned last_stamp;
     LoopForest f;
     f.stamp = ++last_stamp;
@@ -67,12 +70,14 @@ LoopForest FindLoops(InstructionVisitor *visit) {
         if (b->kind == blockWhileHead) open.push_back(b);
         f.written.push_back(static_cast<int>(f.objects.size()));
         if (!open.empty()) {
-            f.facts.push_back(ReadFacts(b, entry, &f.objects, visit));
+            f.facts.push_back(ReadFacts(b, entry, &f.objects, visit, index));
         } else {
             f.facts.push_back(0);
             if (visit)
-                for (Node i = b->first; i; i = i->next)
+                for (Node i = b->first; i; i = i->next) {
+                    if (index) zukIndexUses(i);
                     if (!i->deleted) visit->Visit(i);
+                }
         }
         if (!open.empty() && b->branch == open.back()) {
             Block head = open.back();
@@ -94,7 +99,7 @@ LoopForest FindLoops(InstructionVisitor *visit) {
 
 }  // namespace
 
-LoopForest zukFindLoops() { return FindLoops(nullptr); }
+LoopForest zukFindLoops() { return FindLoops(nullptr, false); }
 
 namespace {
 
@@ -140,7 +145,10 @@ void zukForgetLoops() {
 }
 
 const LoopForest &zukFindLoopsVisiting(InstructionVisitor &visit) {
-    kept = FindLoops(&visit);
+    // The users index, which the passes after need, is built on the way
+    // unless kept already: a walk of the whole program fewer.
+    bool index = zukStartUsersIndex();
+    kept = FindLoops(&visit, index);
     have_kept = true;
     return kept;
 }

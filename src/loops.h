@@ -93,7 +93,9 @@ void zukForgetLoops();
 // one is kept), handing each instruction to `visit` on the way: the walk
 // of a pass that reads them all anyway finds the loops for the loop passes
 // that come after it.  That pass may change instructions, but not what
-// the forest says of them (calls, stores, ways out).
+// the forest says of them (calls, stores, ways out).  The same walk builds
+// the users index when there is none (zukStartUsersIndex), so the pass
+// keeps it as any pass after the index is built must.
 const LoopForest &zukFindLoopsVisiting(InstructionVisitor &visit);
 
 // Moves instr from its block to the end of pre, ahead of a final branch.

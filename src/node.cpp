@@ -663,6 +663,15 @@ void BuildUsers() {
 
 }  // namespace
 
+bool zukStartUsersIndex() {
+    if (users_built) return false;
+    DropUsers();
+    users_built = true;
+    return true;
+}
+
+void zukIndexUses(Node instr) { NoteOperands(instr); }
+
 void zukNoteUses(Node instr) {
     if (users_built) NoteOperands(instr);
 }

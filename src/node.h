@@ -167,6 +167,13 @@ void zukNoteUses(Node instr);
 // Stale entries (the operand changed since, the user deleted or unlinked)
 // and repeats are included; the caller checks each against its operands.
 void zukListUsers(Node n, std::vector<Node> &out);
+// For a walk that reads every instruction of the program anyway: true
+// when there is no index yet, and then the walk builds it, handing
+// zukIndexUses every instruction of the blocks (deleted ones too) in
+// layout order before any operand changes, as the first call that needs
+// the index would otherwise in a walk of its own.
+bool zukStartUsersIndex();
+void zukIndexUses(Node instr);
 // A number no node carries in `mark` yet.
 unsigned NewNodeMark();
 void zukForgetUses();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,19 @@ void Expect(Node user, Node used, const char *stage) {
                SourceLine(user));
 }
 
+// The stages the check follows, in order, from the first one checked
+// (the first check builds the index, unless a pass did).
+const char *const kStages[] = {"common subexpressions", "fake stores", "inlining",
+                               "low-bit masks", "loop-invariant code motion",
+                               "induction variables", "field addresses",
+                               "stored values", "counted loops"};
+size_t first_checked = 0;
+
 // Every use in the blocks, against the index.
 void CheckIndex(const char *stage) {
-    static const char *const kFrom[] = {"common subexpressions", "fake stores", "inlining",
-                                        "low-bit masks", "loop-invariant code motion",
-                                        "induction variables", "field addresses",
-                                        "stored values", "counted loops"};
     bool ours = false;
-    for (const char *s : kFrom) ours = ours || strcmp(s, stage) == 0;
+    for (size_t k = first_checked; k < std::size(kStages); k++)
+        ours = ours || strcmp(kStages[k], stage) == 0;
     if (!ours) return;
     printf("checked %s\n", stage);
     for (Block b = root_block; b; b = b->link)
@@ -56,9 +62,11 @@ void CheckIndex(const char *stage) {
         }
 }
 
-RunResult CompileAtO3(const std::string &file, void (*broken)(const char *)) {
+RunResult CompileAtO3(const std::string &file, void (*broken)(const char *),
+                      size_t from = 0) {
     static void (*breaker)(const char *);
     breaker = broken;
+    first_checked = from;
     return RunInChild([&] {
         IRInit();
         optimize_level = 3;
@@ -77,23 +85,30 @@ RunResult CompileAtO3(const std::string &file, void (*broken)(const char *)) {
 
 // The e2e programs hold every shape the -O3 passes rewrite (inlined
 // leaves, merged invariants, stepped variables, field copies, forwarded
-// loads, counted loops).
+// loads, counted loops).  Checked from CSE on, the check's first look
+// builds the index; checked from the masks on, the masks' walk builds it
+// (when inlining did not), with the deleted users among them.
 TEST(UsersIndex, KeptUpToDateByTheO3Passes) {
     std::vector<std::string> files;
     for (auto &e : std::filesystem::directory_iterator(RADUR_SOURCE_DIR "/tests/e2e"))
         if (e.path().extension() == ".c") files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), 20u);
-    long uses = 0;
-    for (const std::string &file : files) {
-        RunResult r = CompileAtO3(file, nullptr);
-        ASSERT_EQ(r.status, 0) << file << "\n" << r.out;
-        EXPECT_NE(r.out.find("checked counted loops\n"), std::string::npos) << file;
-        size_t at = r.out.find("faults 0 checked ");
-        EXPECT_NE(at, std::string::npos) << file << "\n" << r.out;
-        if (at != std::string::npos) uses += atol(r.out.c_str() + at + 17);
+    for (const char *from : {"common subexpressions", "low-bit masks"}) {
+        size_t k = std::find_if(std::begin(kStages), std::end(kStages),
+                                [from](const char *s) { return strcmp(s, from) == 0; }) -
+                   std::begin(kStages);
+        long uses = 0;
+        for (const std::string &file : files) {
+            RunResult r = CompileAtO3(file, nullptr, k);
+            ASSERT_EQ(r.status, 0) << file << "\n" << r.out;
+            EXPECT_NE(r.out.find("checked counted loops\n"), std::string::npos) << file;
+            size_t at = r.out.find("faults 0 checked ");
+            EXPECT_NE(at, std::string::npos) << from << ": " << file << "\n" << r.out;
+            if (at != std::string::npos) uses += atol(r.out.c_str() + at + 17);
+        }
+        EXPECT_GT(uses, 10000) << from;
     }
-    EXPECT_GT(uses, 10000);
 }
 
 // The check finds an operand changed by hand without telling the index.
