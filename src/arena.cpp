@@ -71,16 +71,56 @@ void *Arena::Alloc(size_t size, const char *message) {
         if (size > kChunk / 4) {
             void *p = lines ? aligned_alloc(kLine, size) : malloc(size);
             if (!p) zukError(message);
+            own_blocks_.push_back(p);
             return memset(p, 0, size);
         }
-        next_free = NewChunk();
-        if (!next_free) zukError(message);
+        if (!chunks_.empty()) {
+            Chunk &done = chunks_[chunk_];
+            done.used = static_cast<size_t>(next_free - done.start);
+            done.present_end = present_end;
+        }
+        if (!chunks_.empty() && chunk_ + 1 < chunks_.size()) {
+            // A chunk handed out before Reuse, zero again.
+            Chunk &next = chunks_[++chunk_];
+            next_free = next.start;
+            present_end = next.present_end;
+        } else {
+            next_free = NewChunk();
+            if (!next_free) zukError(message);
+            present_end = next_free;
+            chunks_.push_back({next_free, 0, next_free});
+            chunk_ = chunks_.size() - 1;
+        }
         room = kChunk;
-        present_end = next_free;
     }
     void *p = next_free;
     next_free += size;
     room -= size;
     if (next_free > present_end) MakePresent();
     return p;
+}
+
+void Arena::Reuse(bool trap_dead) {
+    for (void *p : own_blocks_) free(p);
+    own_blocks_.clear();
+    if (chunks_.empty()) return;
+    chunks_[chunk_].used = static_cast<size_t>(next_free - chunks_[chunk_].start);
+    chunks_[chunk_].present_end = present_end;
+    if (trap_dead) {
+        for (const Chunk &c : chunks_) {
+            madvise(c.start, kChunk, MADV_DONTNEED);
+            mprotect(c.start, kChunk, PROT_NONE);
+        }
+        chunks_.clear();
+        chunk_ = 0;
+        next_free = present_end = nullptr;
+        room = 0;
+        return;
+    }
+    // Only the bytes handed out need clearing: the rest is still zero.
+    for (size_t i = 0; i <= chunk_; i++) memset(chunks_[i].start, 0, chunks_[i].used);
+    chunk_ = 0;
+    next_free = chunks_[0].start;
+    present_end = chunks_[0].present_end;
+    room = kChunk;
 }

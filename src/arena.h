@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 // Every record is a struct of pointers and ints: eight-byte alignment
 // suffices, and packs the records without holes.  Records a whole number
@@ -27,6 +28,13 @@ struct Arena {
         return new (Alloc(sizeof(T), message)) T();
     }
 
+    // Every record handed out so far is dead: their memory is handed out
+    // again, zeroed, so that the next records take pages already present
+    // instead of fresh ones.  With `trap_dead` the dead records' pages are
+    // given back and made unreadable instead, and never handed out again:
+    // a record read after its death then stops the run at once.
+    void Reuse(bool trap_dead);
+
     char *next_free = nullptr;
     size_t room = 0;             // bytes left in the chunk at next_free
     char *present_end = nullptr; // end of the chunk's pages made present
@@ -34,6 +42,16 @@ struct Arena {
 private:
     // Makes the pages up to next_free (and a little beyond) present.
     void MakePresent();
+    // The chunks in the order they were taken, with how far each was used
+    // (the last one's use is at next_free), and the one in use.
+    struct Chunk {
+        char *start;
+        size_t used;
+        char *present_end;
+    };
+    std::vector<Chunk> chunks_;
+    size_t chunk_ = 0;
+    std::vector<void *> own_blocks_;  // records too large for a chunk
 };
 
 extern Arena record_arena;       // symbols, versions, phi cells, blocks, types

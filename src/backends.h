@@ -18,6 +18,20 @@ extern cpu_info_type cpu_info;
 // Writes the whole PowerPC assembly file for the allocated program.
 void zukDumpPPC(FILE *fff);
 
+// The same file written a procedure at a time, each as soon as it is
+// allocated, and kept in memory until the end.  Begin starts an empty
+// file; Symbols reads the symbols declared since it last ran (the globals'
+// offsets, the procedures' parameters and frame variables), which the
+// procedure written next may use; Procedure writes the procedure that
+// starts at `entry`; Finish writes the file to fff as zukDumpPPC would.
+// After an error in Symbols or Procedure, Leave writes to fff instead
+// what zukDumpPPC would have written by the time of that error.
+void zukBeginPPCProcedures();
+void zukWritePPCSymbols();
+void zukWritePPCProcedure(BlockDesc *entry);
+void zukFinishPPCProcedures(FILE *fff);
+void zukLeavePPCProcedures(FILE *fff);
+
 // When set, zukDumpPPC reports the file offset where the text of each
 // block (instr null) and of each instruction (block null) begins; with
 // both null, where text of neither begins, the last time where the

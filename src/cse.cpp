@@ -550,6 +550,10 @@ class Walker {
 // block no such walk reaches is walked from itself.
 void zukEliminateCommonSubexpressions(anchor_type anchor, Block root, bool drop_fake_stores) {
     zukPrint(zukProgress, "OPTIMIZING: Removing Common Subexpressions...\n");
+    zukRemoveCommonSubexpressions(anchor, root, drop_fake_stores);
+}
+
+void zukRemoveCommonSubexpressions(anchor_type anchor, Block root, bool drop_fake_stores) {
     static unsigned runs;
     unsigned visited = ++runs;
     Walker walker(NewNodeMark(), drop_fake_stores);

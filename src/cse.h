@@ -11,6 +11,10 @@ struct anchor_type {
 // reads each block.
 void zukEliminateCommonSubexpressions(anchor_type anchor, Block root,
                                       bool drop_fake_stores = false);
+// The same without the progress line: for a caller that runs it on one
+// procedure at a time and announces the stage once.
+void zukRemoveCommonSubexpressions(anchor_type anchor, Block root,
+                                   bool drop_fake_stores = false);
 void zukActuallyEliminateCSE(anchor_type anchor, Block root);
 int zukInstructionsAreEqual(Node x, Node y);
 Node zukWhatAreWeLoading(Node x);

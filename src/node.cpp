@@ -329,7 +329,10 @@ Node AddVersion(Node var) {
     Node last = s->last_version ? s->last_version : s->var_list;
     if (last)
         while (last->next) last = last->next;  // links made by hand
-    Node v = NewNode("Out of memory", false);
+    // A local's versions are read only while its procedure is compiled,
+    // like the instructions that define them, and live beside them.
+    Node v = var->lev > 0 ? instruction_arena.New<NodeDesc>("Out of memory")
+                          : NewNode("Out of memory", false);
     SetDefaults(v);
     if (last)
         last->next = v;

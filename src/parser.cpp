@@ -1416,6 +1416,8 @@ static void ProcedureBody(Node *proc, int entry) {
     current_level = 0;
 }
 
+void (*zuk_procedure_parsed)();
+
 // procedure-declarator = heading ( "{" procedure-body "}" | ";" ).
 // Returns with `sym` at ";" either way, for the enclosing declaration.
 static void ProcedureDeclaration(const char *name, Type result) {
@@ -1429,11 +1431,13 @@ static void ProcedureDeclaration(const char *name, Type result) {
         zukPrint(zukTrace, "Trying fix2\n");
         ForgetLevel(current_level);
         current_level = 0;
+        if (zuk_procedure_parsed) zuk_procedure_parsed();
         return;
     }
     sym = Get();
     ProcedureBody(&proc, entry);
     if (sym != zukTrbrace) zukError("'}' expected");
+    if (zuk_procedure_parsed) zuk_procedure_parsed();
     sym = zukTsemicolon;  // the enclosing declaration reads past the "}"
 }
 

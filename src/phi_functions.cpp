@@ -384,9 +384,9 @@ bool HasMoves(Block b) { return b->kind == blockIfJoin || b->kind == blockWhileH
 // of a loop's back edge land in a block the walk has yet to reach, which
 // numbers around them: every move keeps number 0, as when the numbering
 // came first.
-void RemovePhis(Block root, bool numbered, bool markers) {
+void RemovePhis(Block root, bool numbered, bool markers, LineCounts &counts) {
     unsigned made = numbered ? NewNodeMark() : 0;
-    int block_count = 0, instr_count = 0;
+    int block_count = counts.blocks, instr_count = counts.instructions;
     // The phis of the blocks a few ahead are asked for early, so that
     // their reads overlap the work on the blocks before: the first phi
     // eight blocks ahead, the cells of all four blocks ahead.
@@ -456,6 +456,8 @@ void RemovePhis(Block root, bool numbered, bool markers) {
             phi->deleted = 1;
         }
     }
+    counts.blocks = block_count;
+    counts.instructions = instr_count;
 }
 
 }  // namespace
@@ -466,8 +468,16 @@ void RemovePhis(Block root, bool numbered, bool markers) {
 // and the jumps added by zukConnectBlocks, and the phis of each block at its
 // start (the IR checker holds to it): the walk reads no instruction behind
 // them.
-void zukRemoveFreakingPhiFunctions(Block root) { RemovePhis(root, false, false); }
+void zukRemoveFreakingPhiFunctions(Block root) {
+    LineCounts unused;
+    RemovePhis(root, false, false, unused);
+}
 
 void zukNumberAndRemovePhis(Block root, bool fake_stores) {
-    RemovePhis(root, true, fake_stores);
+    LineCounts counts;
+    RemovePhis(root, true, fake_stores, counts);
+}
+
+void zukNumberAndRemovePhis(Block root, bool fake_stores, LineCounts &counts) {
+    RemovePhis(root, true, fake_stores, counts);
 }

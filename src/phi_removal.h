@@ -10,3 +10,11 @@ void zukRemoveFreakingPhiFunctions(Block root);
 // fake_stores, each block's fake stores are dropped first
 // (zukRemoveBlockFakeStores).
 void zukNumberAndRemovePhis(Block root, bool fake_stores = false);
+// The numbers handed out so far, for a numbering done a piece at a time.
+struct LineCounts {
+    int blocks = 0;
+    int instructions = 0;
+};
+// The same for the blocks from root on, numbered after those `counts`
+// says were numbered before, which it then counts too.
+void zukNumberAndRemovePhis(Block root, bool fake_stores, LineCounts &counts);

@@ -8,7 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "arena.h"
 #include "backends.h"
 #include "bit_tests.h"
 #include "block.h"
@@ -22,6 +25,7 @@
 #include "induction.h"
 #include "jump_thread.h"
 #include "licm.h"
+#include "parser.h"
 #include "phi_removal.h"
 #include "regalloc_o3.h"
 #include "register_allocate.h"
@@ -36,6 +40,59 @@ bool pipeline_check_ir = false;
 #endif
 
 namespace {
+
+// ---------------------------------------------------------------------
+// Compiling each procedure as soon as it is read
+// ---------------------------------------------------------------------
+//
+// When nothing looks at the whole program between the stages (no listing,
+// no graph, no page, no hook) and no stage reads one procedure while
+// working on another (below -O3: the inliner reads other procedures, and
+// the -O3 passes make constants the parser would then find), every stage
+// runs on each procedure as soon as the parser has read it, the procedure
+// standing alone in the block chain.  Its records are then still in the
+// caches, where a stage walking the whole program after parsing finds
+// none of them.  What the stages print is kept, each stage's apart, and
+// printed once the file is read, in the order the stages would have
+// printed it; an error is kept the same way, and reported where that
+// order puts it: a later procedure's error in an earlier stage, or a
+// syntax error, comes first.
+bool procedure_mode;
+
+// The stage running, as an index into `stages`, for what it keeps.
+size_t running;
+// Per stage: what it printed.
+std::vector<std::string> kept;
+// The first error in stage order (then in the order of a stage's parts:
+// the assembly's symbols before its procedures), or stage -1 for none.
+struct KeptError {
+    long stage = -1;
+    int part = 0;
+    std::string message;
+};
+KeptError failure;
+int running_part;  // of the running stage
+LineCounts line_counts;
+
+// How zukError ends a stage that works on one procedure.
+struct StageFailed {};
+[[noreturn]] void KeepError(const char *message) {
+    long stage = static_cast<long>(running);
+    if (failure.stage < 0 || stage < failure.stage ||
+        (stage == failure.stage && running_part < failure.part))
+        failure = KeptError{stage, running_part, message};
+    throw StageFailed{};
+}
+
+// In procedure mode, stands in for the work of the running stage, which
+// is done: prints what the stage printed, and when the stage failed, the
+// error.  Returns whether the work is done.
+bool Replayed() {
+    if (!procedure_mode) return false;
+    fputs(kept[running].c_str(), stdout);
+    if (failure.stage == static_cast<long>(running)) zukError(failure.message.c_str());
+    return true;
+}
 
 // Writes one SSA listing when its bit is set, noting the file on the
 // progress line.
@@ -54,6 +111,7 @@ void DumpListing(const char *name, const char *ext, int bit) {
 // (dsc/next); changes nothing else.  The graph shows the parser's block
 // numbers: numbering comes later.
 void DominatorTree(const char *name) {
+    if (Replayed()) return;
     zukMakeStupidDominatorTree(root_block);
     if (!(output_options & 0x20)) return;
     char fname[1024];
@@ -70,7 +128,9 @@ void DominatorTree(const char *name) {
 // Requires fail/branch as the parser set them.  Adds a zukBr wherever the
 // only successor is not the next block, so from here on the instructions
 // say where control goes.
-void BlockEnds(const char *) { zukConnectBlocks(); }
+void BlockEnds(const char *) {
+    if (!Replayed()) zukConnectBlocks();
+}
 
 // Set when CSE dropped the fake stores.
 bool fake_stores_dropped;
@@ -82,6 +142,11 @@ void CommonSubexpressions(const char *) {
     if (optimize_level == 0) {
         zukPrint(zukProgress, "OPTIMIZING: Optimizations are disabled.\n");
     } else if (optimize_level >= 2) {
+        if (procedure_mode) {
+            zukPrint(zukProgress, "OPTIMIZING: Removing Common Subexpressions...\n");
+            Replayed();
+            return;
+        }
         anchor_type anchor{};
         zukForgetUses();  // operands were renamed by hand while parsing
         // Unless a hook looks at the program after this stage, the walk
@@ -154,6 +219,7 @@ bool phis_removed;
 // program before phi removal, that walk removes the phis too, as if the
 // stage after next had (and the fake stores left to it).
 void UseFields(const char *) {
+    if (Replayed()) return;
     if (output_options & (0x10 | 0x08)) {
         zukNumberAndRecalculateUse();
     } else if (NumberingMayDoMore()) {
@@ -177,7 +243,7 @@ void Numbering(const char *name) {
 // and is marked deleted.
 void LeavingSSA(const char *name) {
     zukPrint(zukProgress, "COMPILING: Removing phi functions...\n");
-    if (!phis_removed) zukRemoveFreakingPhiFunctions(root_block);
+    if (!Replayed() && !phis_removed) zukRemoveFreakingPhiFunctions(root_block);
     phis_removed = false;
     zukPrint(zukProgress, "COMPILING: Final SSA completed.");
     DumpListing(name, ".ssa2", 0x08);
@@ -190,6 +256,7 @@ void LeavingSSA(const char *name) {
 // and values nothing needs get none.
 void RegisterAllocation(const char *) {
     zukPrint(zukProgress, "COMPILING: Allocating Registers...\n");
+    if (Replayed()) return;
     if (optimize_level >= 3) zukAllocateRegistersO3(root_block);
     else zukRegisterAllocateAll(root_block);
 }
@@ -220,14 +287,47 @@ void Assembly(const char *name) {
         printf("Could not open %s for writing\n", fname);
         exit(1);
     }
-    zukDumpPPC(f);
+    if (procedure_mode) {
+        if (failure.stage == static_cast<long>(running)) {
+            zukLeavePPCProcedures(f);
+            fclose(f);
+        } else {
+            zukFinishPPCProcedures(f);
+        }
+        Replayed();
+    } else {
+        zukDumpPPC(f);
+    }
     fclose(f);
 }
 
+// The stages' work on one procedure, when procedures are compiled as they
+// are read.  Below -O3 the fake stores are dropped by CSE (-O2) or by the
+// numbering's walk, which also leaves SSA form.
+void DominatorTreeOf() { zukMakeStupidDominatorTree(root_block); }
+void BlockEndsOf() { zukConnectBlocks(); }
+void CommonSubexpressionsOf() {
+    if (optimize_level < 2) return;
+    anchor_type anchor{};
+    zukForgetUses();
+    zukRemoveCommonSubexpressions(anchor, root_block, true);
+}
+void NumberingOf() { zukNumberAndRemovePhis(root_block, optimize_level < 2, line_counts); }
+void RegistersOf() { zukRegisterAllocateProcedures(root_block); }
+void AssemblyOf() {
+    running_part = 0;
+    zukWritePPCSymbols();
+    // After a procedure failed here, the later ones are only read for the
+    // symbols, whose error would come first.
+    if (failure.stage == static_cast<long>(running)) return;
+    running_part = 1;
+    zukWritePPCProcedure(root_block);
+}
+
 const PipelineStage stages[] = {
-    {"dominator tree", 0, DominatorTree},
-    {"block ends", 0, BlockEnds},
-    {"common subexpressions", 0, CommonSubexpressions},
+    {"dominator tree", 0, DominatorTree, DominatorTreeOf},
+    {"block ends", 0, BlockEnds, BlockEndsOf},
+    {"common subexpressions", 0, CommonSubexpressions, CommonSubexpressionsOf},
     {"fake stores", 0, FakeStores},
     {"inlining", 3, Inlining},
     {"low-bit masks", 3, LowBitMasks},
@@ -236,13 +336,52 @@ const PipelineStage stages[] = {
     {"field addresses", 3, FieldAddresses},
     {"stored values", 3, StoredValues},
     {"counted loops", 3, CountedLoops},
-    {"use fields", 0, UseFields},
+    {"use fields", 0, UseFields, NumberingOf},
     {"numbering", 0, Numbering},
     {"leaving SSA", 0, LeavingSSA},
-    {"register allocation", 0, RegisterAllocation},
+    {"register allocation", 0, RegisterAllocation, RegistersOf},
     {"jump threading", 3, JumpThreading},
-    {"assembly", 0, Assembly},
+    {"assembly", 0, Assembly, AssemblyOf},
 };
+constexpr size_t kStages = std::size(stages);
+
+// Runs every stage's work on the procedure just read, which stands alone
+// in the block chain, then starts a chain for the next.
+void CompileProcedure() {
+    if (!root_block) return;
+    zuk_error_trap = KeepError;
+    for (size_t i = 0; i < kStages; i++) {
+        const PipelineStage &stage = stages[i];
+        if (optimize_level < stage.min_level || !stage.each) continue;
+        // A stage after the first one that failed never runs; the failed
+        // one runs on for an error in an earlier part.
+        if (failure.stage >= 0 && static_cast<long>(i) > failure.stage) break;
+        if (static_cast<long>(i) == failure.stage && failure.part == 0) break;
+        running = i;
+        running_part = 0;
+        zuk_print_capture = &kept[i];
+        try {
+            if (pipeline_check_ir && i == 0) zukCheckIR("parsing");
+            stage.each();
+            if (pipeline_check_ir) zukCheckIR(stage.name);
+        } catch (const StageFailed &) {
+            // Kept by KeepError; the later stages do not run on it.
+            break;
+        }
+    }
+    zuk_print_capture = nullptr;
+    zuk_error_trap = nullptr;
+    // Nothing reads the procedure's instructions again: the next one's
+    // are made in their memory, which is still in the caches and whose
+    // pages are present, instead of in fresh pages.  The test build makes
+    // the dead memory unreadable instead, so that a read of it stops.
+    zukForgetUses();
+    instruction_arena.Reuse(pipeline_check_ir);
+    root_block = nullptr;
+    current_block = nullptr;
+}
+
+
 
 }  // namespace
 
@@ -261,7 +400,32 @@ void RunStages(std::span<const PipelineStage> list, const char *name) {
     }
 }
 
+void CompileProceduresAsRead() {
+    procedure_mode = optimize_level < 3 && !(output_options & (0x08 | 0x10 | 0x20)) &&
+                     !pipeline_hook && !source_lines_kept && !zukAsmPlaceHook &&
+                     !liveness_hook;
+    if (!procedure_mode) return;
+    kept.assign(kStages, std::string());
+    failure = KeptError{};
+    line_counts = LineCounts{};
+    zukBeginPPCProcedures();
+    zuk_procedure_parsed = CompileProcedure;
+}
+
 void IRGenerate(Node, const char *name, const char *asm_file) {
     assembly_file = asm_file;
-    RunStages(stages, name);
+    if (!procedure_mode) {
+        RunStages(stages, name);
+        return;
+    }
+    // The procedures are compiled: each stage prints what it printed and
+    // the file is finished.
+    zuk_procedure_parsed = nullptr;
+    for (size_t i = 0; i < kStages; i++) {
+        if (optimize_level < stages[i].min_level) continue;
+        running = i;
+        stages[i].run(name);
+    }
+    zukReleaseAllocatorMemory();
+    procedure_mode = false;
 }

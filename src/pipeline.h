@@ -5,6 +5,11 @@
 
 #include "globals.h"
 
+// Called before parsing: when nothing asks to see the whole program
+// between stages, has the parser hand each procedure to the stages as
+// soon as it is read (IRGenerate then only finishes the file).
+void CompileProceduresAsRead();
+
 // Runs the stages in order on what the parser left; root (the symbol
 // list) is not used, every stage starts from root_block.  name is the
 // output's base name; the assembly goes to asm_file, or "<name>.s".
@@ -16,6 +21,9 @@ struct PipelineStage {
     const char *name;           // how IR-check messages and hooks name it
     int min_level;              // runs at this -O level and above
     void (*run)(const char *name);
+    // The stage's work on the one procedure in the block chain, when
+    // procedures are compiled as they are read; null: no work there.
+    void (*each)() = nullptr;
 };
 
 // The stages in the order IRGenerate runs them.  A new pass goes into

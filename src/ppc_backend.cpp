@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "arena.h"
 #include "backends.h"
 #include "globals.h"
 #include "regalloc_o3.h"
@@ -81,6 +82,59 @@ Block frame_at, frame_of;  // where the frame is set up, for whom
 bool before_frame;         // writing the blocks ahead of the frame
 
 FILE *out_file;
+
+// With no file, the text written out so far (out_file null: the file is
+// written at the end), in the pieces it went out in, which are never
+// copied again; and where each procedure's text ended in it.
+struct Body {
+    // From an arena of its own: its chunks' pages are made present a
+    // quarter megabyte at a time, where memory from malloc took a fault
+    // for every page of the file's text.
+    Arena memory;
+    std::vector<std::string_view> pieces;
+    size_t size = 0;
+    void Add(const char *p, size_t n) {
+        size += n;
+        while (n) {
+            size_t k = std::min(n, kPiece);
+            char *to = static_cast<char *>(memory.Alloc(k, "Out of memory writing a text file"));
+            memcpy(to, p, k);
+            pieces.emplace_back(to, k);
+            p += k;
+            n -= k;
+        }
+    }
+    void clear() {
+        pieces.clear();
+        size = 0;
+        memory.Reuse(false);
+    }
+    // Writes the first n bytes.
+    void Write(FILE *f, size_t n) const {
+        for (std::string_view piece : pieces) {
+            if (n == 0) break;
+            size_t k = std::min(n, piece.size());
+            fwrite(piece.data(), 1, k, f);
+            n -= k;
+        }
+    }
+
+  private:
+    static constexpr size_t kPiece = 256 << 10;
+};
+Body file_body;
+std::vector<size_t> procedure_ends;
+
+// How much of the file an error while it is written leaves behind, for a
+// file kept in memory until the end: what went out in pieces so far,
+// nothing, or everything written out (the text up to the failed procedure,
+// or with it).
+enum ErrorLeaves { kLeavesWritten, kLeavesNothing, kLeavesAll };
+ErrorLeaves error_leaves;
+// Where the number of the block after the last one written goes, when
+// the file is written a procedure at a time.
+constexpr size_t kNoLink = ~size_t{0};
+size_t link_pending = kNoLink;
 // The file's text not yet written: the procedures finished since the last
 // write, then from proc_start the procedure being written.  The procedure
 // is written in place, where copying it behind the others cost a pass
@@ -100,8 +154,10 @@ size_t ProcedureSize() { return text.size() - proc_start; }
 // Writes the finished procedures; the one being written stays.
 void WriteOut() {
     if (proc_start == 0) return;
-    fwrite(text.data(), 1, proc_start, out_file);
+    if (out_file) fwrite(text.data(), 1, proc_start, out_file);
+    else file_body.Add(text.data(), proc_start);
     text.Erase(0, proc_start);
+    if (link_pending != kNoLink) link_pending -= proc_start;
     proc_start = 0;
 }
 
@@ -352,6 +408,7 @@ void Flush() {
     far_from_start = false;
     far_jump_line = std::string_view::npos;
     proc_start = text.size();
+    if (!out_file) procedure_ends.push_back(file_body.size + proc_start);
     if (proc_start >= kWriteSize) WriteOut();
 }
 
@@ -402,7 +459,8 @@ void DropBranchTo(const char *prefix, int num, const char *suffix) {
 [[noreturn]] void Fail(const char *message) {
     Flush();
     WriteOut();
-    fflush(out_file);
+    if (out_file) fflush(out_file);
+    error_leaves = kLeavesAll;
     zukError(message);
 }
 
@@ -2257,6 +2315,7 @@ void FrameSetup(Block b) {
             if (stack_local_size + size + 4LL * spill_regs + kSaveArea +
                     (o3_frame ? o3_save_area : 0) > 0x7fffffffLL) {
                 WriteOut();  // the procedures before this one stay in the file
+                error_leaves = kLeavesAll;
                 zukError("Local arrays and structs of a procedure need more than 2 GB");
             }
             stack_local_size += static_cast<int>(size);
@@ -2342,7 +2401,14 @@ void BlockHeader(Block b) {
     Block targets[] = {b->fail, b->branch, b->rdom, b->dsc, b->next, b->link};
     for (int i = 0; i < 6; i++) {
         if (targets[i]) put<"%s%i">(captions[i], targets[i]->num);
-        else put<"%s-">(captions[i]);
+        else if (i == 5 && !out_file) {
+            // Written a procedure at a time, the last block does not know
+            // yet whether a block follows it: its number goes in here later.
+            put<"%s">(captions[i]);
+            link_pending = text.size();
+        } else {
+            put<"%s-">(captions[i]);
+        }
     }
     put<"  Type: %s\n">(KindName(b->kind));
     put<"BB%i:\n">(b->num);
@@ -2587,8 +2653,18 @@ void zukPPCMod(FILE *fff) {
 
 // --- The file -----------------------------------------------------------
 
-void zukDumpPPC(FILE *fff) {
-    out_file = fff;
+namespace {
+
+// What the walk over the symbol list gathers for the data sections at the
+// end, and where it stopped: a file written one procedure at a time walks
+// the symbols each procedure added, before writing the procedure.
+std::vector<Node> bss_globals, initialised;
+int bss_offset;
+Node symbols_walked;  // the last node walked, null before the first
+
+
+
+void ResetFile() {
     text.clear();
     proc_start = 0;
     places.clear();
@@ -2622,15 +2698,26 @@ void zukDumpPPC(FILE *fff) {
     before_frame = false;
     branches_counted = nullptr;
 
-    // One walk over the symbol list: offsets of the uninitialised globals,
-    // and the parameters and frame variables of every procedure.  The
-    // data sections at the end list the globals in this order again; they
-    // are kept here, since walking the whole list costs a cache miss per
-    // symbol.
-    int bss_offset = 0;
-    std::vector<Node> bss_globals, initialised;
+    bss_globals.clear();
+    initialised.clear();
+    bss_offset = 0;
+    symbols_walked = nullptr;
+    error_leaves = kLeavesWritten;
+    file_body.clear();
+    procedure_ends.clear();
+    rotated_loops.clear();
+    link_pending = kNoLink;
+}
+
+// One walk over the symbol list (from where the last one stopped): offsets
+// of the uninitialised globals, and the parameters and frame variables of
+// every procedure.  The data sections at the end list the globals in this
+// order again; they are kept here, since walking the whole list costs a
+// cache miss per symbol.
+void WalkSymbols() {
     LineSweep sweep;
-    for (Node n = globscope; n; n = n->next) {
+    for (Node n = symbols_walked ? symbols_walked->next : globscope; n; n = n->next) {
+        symbols_walked = n;
         sweep.Ahead(n);
         if (n->mode != CSGVar) continue;
         if (n->symbol->initial_data) initialised.push_back(n);
@@ -2640,22 +2727,26 @@ void zukDumpPPC(FILE *fff) {
             n->symbol->bss_offset = bss_offset;
             put<"# bss offset of %s is %i\n">(n->name, bss_offset);
             // Offsets from __bss_begin are 32-bit: refuse data they cannot span.
-            if (static_cast<long long>(bss_offset) + n->type->size > 0x7fffffffLL)
+            if (static_cast<long long>(bss_offset) + n->type->size > 0x7fffffffLL) {
+                error_leaves = kLeavesNothing;
                 zukError("Global variables need more than 2 GB");
+            }
             bss_offset += n->type->size;
         }
         if (IsAggregate(n->type)) aggregates_of_level[n->lev].push_back(n);
     }
+}
 
-    rotated_loops.clear();
-    far_from_start = ManyBlocks(root_block);
-    for (Block b = root_block; b;) {
+// Writes the procedures from block `first` on, each flushed when the next
+// begins; the last one stays in the text.
+void WriteProcedures(Block first) {
+    for (Block b = first; b;) {
         if (b->kind == blockProc) {
             while (!rotated_loops.empty()) RotatedTest(nullptr);
             Flush();  // one procedure per buffer
             far_from_start = ManyBlocks(b);
         }
-        if (o3 && (b == root_block || b->kind == blockProc)) ClassifyAddresses(b);
+        if (o3 && (b == first || b->kind == blockProc)) ClassifyAddresses(b);
         while (!rotated_loops.empty() && rotated_loops.back().exit == b) RotatedTest(b);
         if (Block test = LoopTest(b)) {
             // A counted loop is entered at its body: the count before it
@@ -2668,6 +2759,10 @@ void zukDumpPPC(FILE *fff) {
         WriteBlock(b);
         b = b->link;
     }
+}
+
+// The last procedure, then the code library and the data sections.
+void WriteEnd(FILE *fff) {
     while (!rotated_loops.empty()) RotatedTest(nullptr);
     NotePlace(nullptr, nullptr);
     Flush();
@@ -2691,4 +2786,91 @@ void zukDumpPPC(FILE *fff) {
     for (Node n : initialised) InitialisedData(n);
     Flush();
     WriteOut();
+}
+
+// With no file, the lines of the symbol walks, which start the file.
+Text file_head;
+
+}  // namespace
+
+void zukDumpPPC(FILE *fff) {
+    ResetFile();
+    out_file = fff;
+    WalkSymbols();
+    far_from_start = ManyBlocks(root_block);
+    WriteProcedures(root_block);
+    WriteEnd(fff);
+}
+
+void zukBeginPPCProcedures() {
+    ResetFile();
+    out_file = nullptr;
+    file_head.clear();
+}
+
+void zukWritePPCSymbols() {
+    // The procedures written so far leave the text, so that what the walk
+    // adds to it is the head of the file alone.
+    WriteOut();
+    size_t before = text.size();
+    WalkSymbols();
+    file_head.Add(text.View().substr(before));
+    text.Erase(before, text.size() - before);
+}
+
+// Completes the header of the last block written, with the block that
+// follows it (null: none).
+void FillPendingLink(Block next) {
+    if (link_pending == kNoLink || link_pending < proc_start || link_pending > text.size()) {
+        link_pending = kNoLink;  // the text went out with a failed check
+        return;
+    }
+    Text &number = probe;
+    number.clear();
+    if (next) number.Put<"%i">(next->num);
+    else number.Put<"-">();
+    size_t at = link_pending;
+    link_pending = kNoLink;
+    text.Insert(at, number.View());
+    // What the procedure noted behind that point moves with it.
+    size_t shift = number.size(), in_proc = at - proc_start;
+    for (CondBranch &c : cond_branches)
+        if (c.at >= in_proc) c.at += shift;
+    if (far_jump_line != std::string_view::npos && far_jump_line >= in_proc) far_jump_line += shift;
+    if (far_branch_line >= in_proc) far_branch_line += shift;
+}
+
+void zukWritePPCProcedure(Block entry) {
+    FillPendingLink(entry);
+    WriteProcedures(entry);
+}
+
+void zukFinishPPCProcedures(FILE *fff) {
+    FillPendingLink(nullptr);
+    zukWritePPCSymbols();
+    // The file as one walk would have written it: the head, where the
+    // walk's lines come first, then the procedures.
+    if (file_head.size()) fwrite(file_head.data(), 1, file_head.size(), fff);
+    file_body.Write(fff, file_body.size);
+    out_file = fff;
+    WriteEnd(fff);
+}
+
+void zukLeavePPCProcedures(FILE *fff) {
+    // What one walk writing the file would have left: its text goes out in
+    // pieces of kWriteSize or more, each ending with a procedure, the first
+    // piece starting with the head; a failed check writes everything
+    // first.
+    FillPendingLink(nullptr);
+    WriteOut();
+    size_t keep = 0;
+    if (error_leaves == kLeavesAll) {
+        keep = file_head.size() + file_body.size;
+    } else if (error_leaves == kLeavesWritten) {
+        for (size_t end : procedure_ends)
+            if (file_head.size() + end - keep >= kWriteSize) keep = file_head.size() + end;
+    }
+    size_t from_head = std::min(keep, file_head.size());
+    if (from_head) fwrite(file_head.data(), 1, from_head, fff);
+    file_body.Write(fff, keep - from_head);
 }

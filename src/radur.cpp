@@ -230,6 +230,7 @@ int main(int argc, char **argv) {
 
     const std::string source = argv[optind];
     source_lines_kept = page;  // the page shows each instruction's line
+    CompileProceduresAsRead();
     zukParse(source.c_str());
 
     // Base name: cut the last "." (never the first character), then

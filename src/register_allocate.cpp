@@ -419,12 +419,12 @@ liveset_type *make_matrix(int words, int old_words, const char *msg) {
     }
     m->liveset = spare_rows.take(rows);
     if (!m->liveset) {
-        printf("Two %i %i ", old_words, words);
+        zukPrintAlways("Two %i %i ", old_words, words);
         zukError(msg);
     }
     int *block = spare_bits.take(rows * words);
     if (!block) {
-        printf("Three %i ", words);
+        zukPrintAlways("Three %i ", words);
         zukError(msg);
     }
     for (size_t r = 0; r < rows; r++) {
@@ -644,7 +644,7 @@ int equalize_lengths(set_type **set1, set_type **set2) {
 
 set_type *union_set(set_type *set1, set_type *set2) {
     if (set1->length32 != set2->length32) {
-        printf("%i %i\n", set1->length32, set2->length32);
+        zukPrintAlways("%i %i\n", set1->length32, set2->length32);
         zukError("UNION PACIFIC!\n");
     }
     set_type *s = make_set(set1->length32 ? set1->length32 : 1,
@@ -1481,7 +1481,7 @@ void zukRegisterAllocate(Block block, set_type **current_set,
             use_value(n.x, current_set, liveset, &u);
         } else if (OpOperands(op) == 2) {
             if (n.null_y) {
-                printf("op=%i\n", op);
+                zukPrintAlways("op=%i\n", op);
                 zukError("Null Y!\n");
             }
             use_value(n.x, current_set, liveset, &u);
@@ -1986,7 +1986,7 @@ void zukRegisterAllocateProcedure(Block t, Block e) {
 
 void zukReleaseAllocatorMemory() { keys = Keys(); }
 
-void zukRegisterAllocateAll(Block root) {
+void zukRegisterAllocateProcedures(Block root) {
     for (Block t = root; t; t = t->link) {
         if (t->kind != blockProc) continue;
         Block e = t;
@@ -1994,5 +1994,9 @@ void zukRegisterAllocateAll(Block root) {
         zukRegisterAllocateProcedure(t, e);
         t = e;
     }
+}
+
+void zukRegisterAllocateAll(Block root) {
+    zukRegisterAllocateProcedures(root);
     zukReleaseAllocatorMemory();
 }

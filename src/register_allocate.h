@@ -47,6 +47,10 @@ void zukRegisterAllocateBeginEnd(Block start_block, Block end_block,
                                  set_type **current_set,
                                  liveset_type **liveset, int *max);
 void zukRegisterAllocateAll(Block root);
+// The same without releasing the allocator's memory, for a caller that
+// hands it the procedures one at a time: their walks reuse that memory,
+// whose pages are present, instead of asking for fresh pages each.
+void zukRegisterAllocateProcedures(Block root);
 // The same for the one procedure whose blocks run from t to e in layout.
 void zukRegisterAllocateProcedure(Block t, Block e);
 // Gives back what the allocator keeps from one procedure to the next (its

@@ -500,11 +500,45 @@ static bool Printed(int kind) {
     return repeats_muted <= 0 || kind == zukProgress;
 }
 
+std::string *zuk_print_capture;
+
+// Where the text of a print goes: the capture when one is set.
+static void PrintFormatted(const char *format, va_list ap) {
+    if (!zuk_print_capture) {
+        vprintf(format, ap);
+        return;
+    }
+    char line[256];
+    va_list again;
+    va_copy(again, ap);
+    int n = vsnprintf(line, sizeof line, format, ap);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof line) {
+        zuk_print_capture->append(line, n);
+    } else if (n >= 0) {
+        std::string text(static_cast<size_t>(n) + 1, '\0');
+        vsnprintf(text.data(), text.size(), format, again);
+        zuk_print_capture->append(text.data(), n);
+    }
+    va_end(again);
+}
+
+static void PrintBytes(const char *text, size_t n) {
+    if (zuk_print_capture) zuk_print_capture->append(text, n);
+    else fwrite_unlocked(text, 1, n, stdout);
+}
+
 void zukPrint(int kind, const char *format, ...) {
     if (!Printed(kind)) return;
     va_list ap;
     va_start(ap, format);
-    vprintf(format, ap);
+    PrintFormatted(format, ap);
+    va_end(ap);
+}
+
+void zukPrintAlways(const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    PrintFormatted(format, ap);
     va_end(ap);
 }
 
@@ -518,7 +552,7 @@ char *zukDecimal(int number, char *end) {
 }
 
 void zukPrintText(int kind, const char *text) {
-    if (Printed(kind)) fputs_unlocked(text, stdout);
+    if (Printed(kind)) PrintBytes(text, strlen(text));
 }
 
 // The text goes in front of the digits, so that the line is one write.
@@ -530,16 +564,19 @@ void zukPrintNumberLine(int kind, const char *text, int number) {
     char *p = zukDecimal(number, end - 1);
     size_t length = strlen(text);
     if (length > static_cast<size_t>(p - line)) {
-        fputs_unlocked(text, stdout);
+        PrintBytes(text, length);
     } else {
         p -= length;
         memcpy(p, text, length);
     }
-    fwrite_unlocked(p, 1, end - p, stdout);
+    PrintBytes(p, end - p);
 }
+
+void (*zuk_error_trap)(const char *message);
 
 void zukError(const char *message) {
     if (!message) message = "";
+    if (zuk_error_trap) zuk_error_trap(message);
     if (zuk_scanner_done || zuk_scanner_line == 0) {
         printf("ERROR! %s\n", message);
     } else {

@@ -1,6 +1,8 @@
 // Characters to tokens, and the one error reporter.
 #pragma once
 
+#include <string>
+
 // Opens the source file and reads the first character.
 void zukScannerInit(const char *filename);
 // Returns the next token (a value of the token enumeration).
@@ -17,6 +19,11 @@ inline int zukSourceLine() { return zuk_scanner_done ? 0 : zuk_scanner_line; }
 // Prints the report (with the source line while the file is being read)
 // and ends the process with status 1.
 [[noreturn]] void zukError(const char *message);
+// When set, zukError hands the message to this instead, which must not
+// return: the pipeline sets it while it compiles a procedure ahead of the
+// rest of the file, whose errors are reported where the file's order puts
+// them.
+extern void (*zuk_error_trap)(const char *message);
 
 // Everything the compiler prints besides errors, by kind.  Progress lines
 // (with the notes on them) and trace lines stop with -q.  While the parser
@@ -34,3 +41,10 @@ void zukPrintText(int kind, const char *text);
 // 11 characters); returns where they start.
 char *zukDecimal(int number, char *end);
 void zukPrintNumberLine(int kind, const char *text, int number);
+// Printed whatever the kind and -q: the lines a few errors print before
+// their report.
+__attribute__((format(printf, 1, 2))) void zukPrintAlways(const char *format, ...);
+// When set, everything printed through the routines above (not zukError)
+// is appended here instead of going to standard output, to be printed
+// later in the file's order.
+extern std::string *zuk_print_capture;

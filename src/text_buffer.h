@@ -66,8 +66,17 @@ public:
         Room(n);
         size_ += n;
     }
+    // Puts s in front of the byte at `at`.
+    void Insert(size_t at, std::string_view s) {
+        if (s.empty()) return;
+        Room(s.size());
+        memmove(data_ + at + s.size(), data_ + at, size_ - at);
+        memcpy(data_ + at, s.data(), s.size());
+        size_ += s.size();
+    }
     // Drops bytes [at, at + n).
     void Erase(size_t at, size_t n) {
+        if (n == 0) return;  // an empty text may have no array yet
         memmove(data_ + at, data_ + at + n, size_ - at - n);
         size_ -= n;
     }

@@ -85,3 +85,31 @@ TEST(Arena, NodeRecordIsTwoLinesWithTheWalkedFieldsInTheFirst) {
                            offsetof(NodeDesc, mark),    offsetof(NodeDesc, line_number)};
     for (size_t off : kHot) EXPECT_LT(off, 64u);
 }
+
+// A reused arena hands out the same memory again, all zero, across the
+// chunks the dead records filled; a trapping one makes the dead records
+// unreadable and hands out other memory.
+TEST(Arena, ReuseZeroesTheDeadRecordsOrTrapsTheirReads) {
+    Arena arena;
+    std::vector<unsigned char *> first;
+    for (int k = 0; k < 40000; k++) {  // a few chunks' worth
+        auto *p = static_cast<unsigned char *>(arena.Alloc(sizeof(NodeDesc), "oom"));
+        memset(p, 0xAB, sizeof(NodeDesc));
+        first.push_back(p);
+    }
+    memset(arena.Alloc(640 << 10, "oom"), 0xAB, 640 << 10);  // its own block
+    arena.Reuse(false);
+    for (int k = 0; k < 40000; k++) {
+        auto *p = static_cast<unsigned char *>(arena.Alloc(sizeof(NodeDesc), "oom"));
+        ASSERT_EQ(p, first[k]) << k;
+        ASSERT_TRUE(AllBytesAre(p, sizeof(NodeDesc), 0)) << k;
+    }
+    // Past what was used before, fresh memory.
+    EXPECT_TRUE(AllBytesAre(static_cast<unsigned char *>(arena.Alloc(4096, "oom")), 4096, 0));
+
+    arena.Reuse(true);
+    auto *fresh = static_cast<unsigned char *>(arena.Alloc(sizeof(NodeDesc), "oom"));
+    EXPECT_TRUE(AllBytesAre(fresh, sizeof(NodeDesc), 0));
+    for (unsigned char *old : first) ASSERT_NE(fresh, old);
+    EXPECT_DEATH({ volatile unsigned char c = *first[123]; (void)c; }, "");
+}

@@ -709,3 +709,123 @@ TEST_F(Cli, CompiledProgramRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Below -O3, with nothing asking for the whole program between stages,
+// each procedure is compiled as soon as it is read; a dominator graph
+// (-dom) asks for the whole program, so it compiles the old way.  Both
+// must print the same (but for the graph's own line) and leave the same
+// assembly file, or none, errors included.
+struct Compiled {
+    CliResult result;
+    bool has_asm;
+    std::string assembly;
+};
+
+Compiled CompileIn(const TempDir &dir, const std::string &source,
+                   std::vector<std::string> args, const char *old_asm) {
+    dir.write("p.c", source);
+    unlink(dir.file("p.s").c_str());
+    unlink(dir.file("p.dot").c_str());
+    if (old_asm) dir.write("p.s", old_asm);
+    args.push_back("p.c");
+    CliResult r = Exec(RADUR_BIN, args, dir.path);
+    std::string kept;
+    for (const std::string &line : Lines(r.out)) {
+        if (line.rfind("DEBUG: Printing dominator tree", 0) == 0) continue;
+        // Parse traces print the addresses of records.
+        if (line.rfind("curr=", 0) == 0) continue;
+        kept += line + "\n";
+    }
+    r.out = kept;
+    return {r, Exists(dir.file("p.s")), Exists(dir.file("p.s")) ? dir.read("p.s") : ""};
+}
+
+void ExpectSameAsWholeProgram(const std::string &source, const std::vector<std::string> &args,
+                              const char *old_asm = nullptr) {
+    TempDir as_read, whole;
+    Compiled a = CompileIn(as_read, source, args, old_asm);
+    std::vector<std::string> dom_args = args;
+    dom_args.push_back("-dom");
+    Compiled b = CompileIn(whole, source, dom_args, old_asm);
+    std::string what = source.substr(0, 60) + " with";
+    for (const std::string &arg : args) what += " " + arg;
+    EXPECT_EQ(a.result.status, b.result.status) << what;
+    EXPECT_EQ(a.result.out, b.result.out) << what;
+    EXPECT_EQ(a.has_asm, b.has_asm) << what;
+    EXPECT_TRUE(a.assembly == b.assembly) << what;
+}
+
+// Globals before, between and after the procedures (scalars, arrays,
+// structs, initialised data), a prototype, calls to earlier procedures,
+// and procedures ending in loops and ifs: what a procedure's text says of
+// the blocks and symbols around it.
+const char *const kManyProcedures =
+    "long before; char text[8] = \"hi\";\n"
+    "struct pt { long x; long y; } origin;\n"
+    "int proto(long a);\n"
+    "int sum(long n) { long s; s = 0; while (n > 0) { s = s + n; n = n - 1; } return s; }\n"
+    "struct pt corner; long between[5];\n"
+    "int pick(long a, long b) { long big[3]; big[0] = a; if (a > b) { return a; } else { big[1] = b; } return big[1]; }\n"
+    "int main() { long i; i = 0; while (i < 3) { WriteLong(sum(i) + pick(i, 2)); i = i + 1; }\n"
+    "  between[2] = 7; corner.x = between[2]; WriteLong(corner.x + before); WriteLine(); }\n"
+    "int after(long v) { if (v) { v = v + 1; } return v; }\n"
+    "long last[4]; long unused;\n";
+
+TEST(ProceduresAsRead, SameOutputsAsTheWholeProgram) {
+    std::vector<std::string> sources = {kManyProcedures, "long only;\n", "int f();\n"};
+    for (const char *dir : {"/examples", "/bench/programs"}) {
+        std::string path = std::string(RADUR_SOURCE_DIR) + dir;
+        for (const std::string &name : Files(path))
+            if (name.size() > 2 && name.substr(name.size() - 2) == ".c")
+                sources.push_back(Slurp(path + "/" + name));
+    }
+    ASSERT_GT(sources.size(), 8u);
+    TempDir dir;
+    ASSERT_EQ(CompileIn(dir, kManyProcedures, {"-S"}, nullptr).result.status, 0);
+    for (const std::string &source : sources)
+        for (const char *level : {"-O0", "-O1", "-O2"}) ExpectSameAsWholeProgram(source, {level, "-S"});
+    // Warnings of the allocator are printed among its progress lines.
+    ExpectSameAsWholeProgram(kManyProcedures, {"-O0", "-W", "-S"});
+    ExpectSameAsWholeProgram(kManyProcedures, {"-O2", "-q", "-S"});
+}
+
+// An error found while compiling a procedure is reported where compiling
+// the whole program after reading it would have found it: after a syntax
+// error further on, after an error of an earlier stage in a later
+// procedure, and with the file left as it would have been.
+TEST(ProceduresAsRead, ErrorsComeInTheFilesOrder) {
+    const std::string huge_frame =
+        "int f() { long a[300000000]; long b[300000000]; a[1] = 1; b[2] = 2; return a[1]; }\n";
+    const std::string fine = "int g(long v) { return v + 1; }\n";
+    const std::string main_proc = "int main() { WriteLong(g(1)); }\n";
+    struct Case {
+        std::string source;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        // The frame of f is refused; g, before it, stays in the file.
+        {fine + huge_frame + main_proc,
+         "ERROR! Local arrays and structs of a procedure need more than 2 GB"},
+        // ... but only once the whole file is read.
+        {fine + huge_frame + "int main() { x = 1; }\n", "ERROR! unknown identifier"},
+        // The globals' offsets are checked before any procedure's frame.
+        {fine + huge_frame + "long g2[300000000]; long g3[300000000];\n" + main_proc,
+         "ERROR! Global variables need more than 2 GB"},
+    };
+    for (const Case &c : cases) {
+        for (const char *level : {"-O0", "-O2"}) {
+            ExpectSameAsWholeProgram(c.source, {level, "-S"});
+            // A file left from before is kept when the error comes before
+            // the assembly is written, and replaced when it comes after.
+            ExpectSameAsWholeProgram(c.source, {level, "-S"}, "old\n");
+            TempDir dir;
+            Compiled r = CompileIn(dir, c.source, {level, "-S"}, "old\n");
+            EXPECT_EQ(r.result.status, 1);
+            EXPECT_TRUE(Has(r.result.out, c.message)) << r.result.out;
+        }
+    }
+}
+
+}  // namespace
