@@ -6,6 +6,7 @@
 // no file name or -l argument is ever read as a command.  The command lines
 // printed after each run are the ones a user could type by hand.
 #include <getopt.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -170,6 +171,12 @@ static const char *ArchitectureName(int architecture) {
 extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
 
 int main(int argc, char **argv) {
+    // The allocator's sets and lists of one procedure are freed before the
+    // next procedure's are made: kept in the heap rather than given back
+    // to the kernel, their pages are reused instead of faulted in afresh.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 4 << 20);
     cpu_info.architecture = zukPPC;
     cpu_info.char_size = 1;
     cpu_info.int_size = 4;
