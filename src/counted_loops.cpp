@@ -180,7 +180,9 @@ void zukMakeCountedLoops() {
     for (unsigned char facts : f.facts)
         bad_before.push_back(bad_before.back() + ((facts & (kBlockCalls | kBlockLeaves)) != 0));
     std::set<int> counted;  // layout positions of the counted heads
-    for (const Loop &l : f.loops) {  // inner loops first
+    for (std::size_t k = 0; k < f.loops.size(); k++) {  // inner loops first
+        const Loop &l = f.loops[k];
+        zukFetchLoopsAhead(f, k);
         if (bad_before[l.last + 1] != bad_before[l.first]) continue;
         auto inner = counted.lower_bound(l.first);
         if (inner != counted.end() && *inner <= l.last) continue;

@@ -69,6 +69,7 @@ class Remaker {
         for (Block b = root_block; b; b = b->link) {
             accesses_listed.BeginBlock();
             for (Node i = b->first; i; i = i->next) {
+                zukFetchAhead(i);
                 if (i->deleted) continue;
                 if (i->op == zukAdd || i->op == zukAdda) {
                     if (ElementOf(i)) Count(i);

@@ -45,6 +45,7 @@ namespace {
 
 // Loops seldom have more candidates worth a register of their own.
 const int kMaxPerLoop = 4;
+const int kAhead = 8;  // list entries asked for ahead of the one read
 
 bool IsConst(Node n) { return n && n->mode == CSGConst; }
 // A constant or a field's offset, which adds like one.
@@ -264,7 +265,14 @@ class Reducer {
         backs_.clear();
         if (kept_ && !walk_[index_]) {
             auto [from, to] = kept_->of_loop[index_];
-            for (int k = from; k < to; k++) Own(kept_->list[k]);
+            // LICM read these long ago: asked for a few entries early, the
+            // records arrive while those before them are read.  The loops
+            // come in LICM's order, so the next loop's entries follow.
+            const std::vector<Node> &list = kept_->list;
+            for (int k = from; k < to; k++) {
+                if (k + kAhead < static_cast<int>(list.size())) __builtin_prefetch(list[k + kAhead]);
+                Own(list[k]);
+            }
 #ifdef RADUR_CHECK_IR
             std::vector<Node> listed = std::move(own_);
             own_.clear();
@@ -720,8 +728,10 @@ void zukReduceInductionVariables() {
     std::vector<std::pair<Node, Node>> replaced;
     std::vector<Node> orphans;
     Reducer reducer(f, zukTakeLoopInstructions(), uses, replaced, orphans);
-    for (const Loop &l : f.loops)
-        if (l.preheader) reducer.Run(l);
+    for (size_t k = 0; k < f.loops.size(); k++) {
+        zukFetchLoopsAhead(f, k);
+        if (f.loops[k].preheader) reducer.Run(f.loops[k]);
+    }
     // The users of the replaced values take the variables, found through
     // the users index.  The slots keep their type bytes.
     for (auto &r : replaced) zukRedirectUses(r.first, r.second, 0);

@@ -94,6 +94,7 @@ class Mover {
             bool own = f_.Innermost(b) == index;
             Node i = b->first;
             while (i) {
+                zukFetchAhead(i);
                 Node next = i->next;
                 if (Movable(i)) {
                     Node x = zukBeforeLoop(f_, l_, i->x, copies_);
@@ -285,7 +286,9 @@ void zukMoveLoopInvariants() {
     kept.list.clear();
     kept.of_loop.assign(f.loops.size(), {0, 0});
     have_kept = true;
-    for (const Loop &l : f.loops) {
+    for (size_t k = 0; k < f.loops.size(); k++) {
+        const Loop &l = f.loops[k];
+        zukFetchLoopsAhead(f, k);
         if (!l.preheader) continue;
         Mover m(f, l);
         m.zero_ = zero;

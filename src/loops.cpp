@@ -31,6 +31,7 @@ unsigned char ReadFacts(Block b, Block entry, std::vector<Node> *objects,
     unsigned char facts = 0;
     Node proc = entry ? entry->vars : nullptr;
     for (Node i = b->first; i; i = i->next) {
+        zukFetchAhead(i);
         if (index) zukIndexUses(i);
         if (i->deleted) continue;
         if (visit) visit->Visit(i);
@@ -75,6 +76,7 @@ LoopForest FindLoops(InstructionVisitor *visit, bool index) {
             f.facts.push_back(0);
             if (visit)
                 for (Node i = b->first; i; i = i->next) {
+                    zukFetchAhead(i);
                     if (index) zukIndexUses(i);
                     if (!i->deleted) visit->Visit(i);
                 }
@@ -100,6 +102,17 @@ LoopForest FindLoops(InstructionVisitor *visit, bool index) {
 }  // namespace
 
 LoopForest zukFindLoops() { return FindLoops(nullptr, false); }
+
+void zukFetchLoopsAhead(const LoopForest &f, std::size_t k) {
+    // The blocks far ahead; the instruction from a block asked for before.
+    const std::size_t kFar = 8, kNear = 4;
+    if (k + kFar < f.loops.size()) {
+        __builtin_prefetch(f.loops[k + kFar].head);
+        __builtin_prefetch(f.loops[k + kFar].latch);
+    }
+    if (k + kNear < f.loops.size())
+        if (Node first = f.loops[k + kNear].head->first) __builtin_prefetch(first);
+}
 
 namespace {
 

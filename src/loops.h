@@ -1,6 +1,7 @@
 // The loops of the program as the parser builds them, for the loop passes.
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,12 @@ struct LoopForest {
 };
 
 LoopForest zukFindLoops();
+
+// For a pass that takes the loops in the forest's order: asks for what it
+// reads first of the loops after loops[k] (their head and latch blocks,
+// the head's first instruction), a few loops early, so that those records,
+// seldom in the cache, arrive while the loops before them are worked on.
+void zukFetchLoopsAhead(const LoopForest &f, std::size_t k);
 
 // What a pass that reads every instruction anyway gets from the walk that
 // finds the forest: each live instruction of the program, in layout order.

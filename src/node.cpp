@@ -660,7 +660,10 @@ void DropUsers() {
 void BuildUsers() {
     DropUsers();
     for (Block b = root_block; b; b = b->link)
-        for (Node i = b->first; i; i = i->next) NoteOperands(i);
+        for (Node i = b->first; i; i = i->next) {
+            zukFetchAhead(i);
+            NoteOperands(i);
+        }
     users_built = true;
 }
 

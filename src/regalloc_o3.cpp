@@ -46,6 +46,7 @@ const unsigned kCalleeSaved = 0xFFFF8000u;  // r15..r31
 const int kMaxNodes = 12000;
 const size_t kMaxValues = kMaxNodes - kRegs;
 const size_t kAhead = 4;  // blocks read ahead of the one gathered
+const size_t kRecordsAhead = 16;  // nodes of a list asked for ahead of the one read
 const long long kMaxLiveWords = 1LL << 24;
 
 std::unordered_map<Block, unsigned> saved_of;
@@ -395,6 +396,7 @@ private:
             if (bi + kAhead < blocks_.size() && blocks_[bi + kAhead]->first)
                 __builtin_prefetch(blocks_[bi + kAhead]->first);
             for (Node n = b->first; n; n = n->next) {
+                zukFetchAhead(n);
                 if (!n->deleted) {
                     int at = static_cast<int>(instrs.size());
                     Instr &in = instrs.emplace_back();
@@ -488,6 +490,7 @@ private:
             if (bi + kAhead < blocks_.size() && blocks_[bi + kAhead]->first)
                 __builtin_prefetch(blocks_[bi + kAhead]->first);
             for (Node n = b->first; n; n = n->next) {
+                zukFetchAhead(n);
                 if (!n->deleted) {
                     Node ops[2];
                     int k = ValueOperands(n, ops);
@@ -986,7 +989,11 @@ private:
 // spill slots.
 void Renumber(Block t, const std::vector<Node> &values) {
     int most = -1;
-    for (Node v : values) {
+    for (size_t i = 0; i < values.size(); i++) {
+        // The records are far apart and seldom in the cache: asked for
+        // some entries early, they arrive while those before are done.
+        if (i + kRecordsAhead < values.size()) __builtin_prefetch(values[i + kRecordsAhead]);
+        Node v = values[i];
         if (v->reg < 0) continue;
         if (v->reg > most) most = v->reg;
         v->reg = v->reg < 15 ? 16 + v->reg : kO3SpillBase + v->reg - 15;
