@@ -142,7 +142,10 @@ void zukForwardStoredValues() {
         // The list skips the blocks and instructions that cannot change
         // what is forwarded; a new block starts with nothing stored.
         Block at = nullptr;
-        for (Node i : *listed) {
+        for (size_t k = 0; k < listed->size(); k++) {
+            // The accesses lie far apart: asked for a few entries early.
+            if (k + 8 < listed->size()) __builtin_prefetch((*listed)[k + 8]);
+            Node i = (*listed)[k];
             if (i->block != at) {
                 stored.clear();
                 at = i->block;
