@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -74,20 +75,19 @@ void *Arena::Alloc(size_t size, const char *message) {
             own_blocks_.push_back(p);
             return memset(p, 0, size);
         }
-        if (!chunks_.empty()) {
-            Chunk &done = chunks_[chunk_];
-            done.used = static_cast<size_t>(next_free - done.start);
-            done.present_end = present_end;
-        }
+        if (!chunks_.empty()) NoteUse();
         if (!chunks_.empty() && chunk_ + 1 < chunks_.size()) {
-            // A chunk handed out before Reuse, zero again.
+            // A chunk handed out before Reuse: its dead records are
+            // cleared as their memory is handed out again.
             Chunk &next = chunks_[++chunk_];
             next_free = next.start;
             present_end = next.present_end;
+            dirty_end_ = next.start + next.used;
         } else {
             next_free = NewChunk();
             if (!next_free) zukError(message);
             present_end = next_free;
+            dirty_end_ = nullptr;
             chunks_.push_back({next_free, 0, next_free});
             chunk_ = chunks_.size() - 1;
         }
@@ -97,15 +97,23 @@ void *Arena::Alloc(size_t size, const char *message) {
     next_free += size;
     room -= size;
     if (next_free > present_end) MakePresent();
+    // Cleared here rather than all at once by Reuse: the record's lines
+    // come into the caches once, for its maker to write.
+    if (p < dirty_end_) memset(p, 0, size);
     return p;
+}
+
+void Arena::NoteUse() {
+    Chunk &c = chunks_[chunk_];
+    c.used = std::max(c.used, static_cast<size_t>(next_free - c.start));
+    c.present_end = std::max(c.present_end, present_end);
 }
 
 void Arena::Reuse(bool trap_dead) {
     for (void *p : own_blocks_) free(p);
     own_blocks_.clear();
     if (chunks_.empty()) return;
-    chunks_[chunk_].used = static_cast<size_t>(next_free - chunks_[chunk_].start);
-    chunks_[chunk_].present_end = present_end;
+    NoteUse();
     if (trap_dead) {
         for (const Chunk &c : chunks_) {
             madvise(c.start, kChunk, MADV_DONTNEED);
@@ -117,10 +125,11 @@ void Arena::Reuse(bool trap_dead) {
         room = 0;
         return;
     }
-    // Only the bytes handed out need clearing: the rest is still zero.
-    for (size_t i = 0; i <= chunk_; i++) memset(chunks_[i].start, 0, chunks_[i].used);
+    // Only the bytes handed out need clearing, which Alloc does as it hands
+    // them out again; the rest is still zero.
     chunk_ = 0;
     next_free = chunks_[0].start;
     present_end = chunks_[0].present_end;
+    dirty_end_ = chunks_[0].start + chunks_[0].used;
     room = kChunk;
 }

@@ -42,8 +42,8 @@ struct Arena {
 private:
     // Makes the pages up to next_free (and a little beyond) present.
     void MakePresent();
-    // The chunks in the order they were taken, with how far each was used
-    // (the last one's use is at next_free), and the one in use.
+    // The chunks in the order they were taken, with how far each was ever
+    // used (records dead since Reuse lie below that), and the one in use.
     struct Chunk {
         char *start;
         size_t used;
@@ -51,6 +51,9 @@ private:
     };
     std::vector<Chunk> chunks_;
     size_t chunk_ = 0;
+    char *dirty_end_ = nullptr;  // the dead records of the chunk in use end here
+    // Notes how far the chunk in use is used now.
+    void NoteUse();
     std::vector<void *> own_blocks_;  // records too large for a chunk
 };
 

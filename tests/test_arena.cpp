@@ -106,6 +106,17 @@ TEST(Arena, ReuseZeroesTheDeadRecordsOrTrapsTheirReads) {
     }
     // Past what was used before, fresh memory.
     EXPECT_TRUE(AllBytesAre(static_cast<unsigned char *>(arena.Alloc(4096, "oom")), 4096, 0));
+    // A round that uses less than the one before, dirtying what it uses,
+    // leaves the rest of the earlier records to be cleared by the next.
+    for (int round = 0; round < 2; round++) {
+        arena.Reuse(false);
+        int used = round == 0 ? 10000 : 40000;
+        for (int k = 0; k < used; k++) {
+            auto *p = static_cast<unsigned char *>(arena.Alloc(sizeof(NodeDesc), "oom"));
+            ASSERT_TRUE(AllBytesAre(p, sizeof(NodeDesc), 0)) << round << " " << k;
+            memset(p, 0xCD, sizeof(NodeDesc));
+        }
+    }
 
     arena.Reuse(true);
     auto *fresh = static_cast<unsigned char *>(arena.Alloc(sizeof(NodeDesc), "oom"));
