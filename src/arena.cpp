@@ -21,7 +21,7 @@ namespace {
 // each chunk comes from mmap (so it is zero), and its pages are made
 // present by one call for each kPresentStep bytes as the records reach
 // them, so that the unused end of each arena's last chunk takes no memory.
-const size_t kChunk = 2 << 20;
+const size_t kChunk = Arena::kChunkBytes;
 const size_t kPresentStep = 256 << 10;
 const size_t kAlign = kArenaAlign;
 const size_t kLine = 64;

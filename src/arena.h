@@ -34,6 +34,14 @@ struct Arena {
     // given back and made unreadable instead, and never handed out again:
     // a record read after its death then stops the run at once.
     void Reuse(bool trap_dead);
+    // Whether p lies in one of the chunks (records too large for a chunk
+    // are not counted).
+    bool Holds(const void *p) const {
+        for (const Chunk &c : chunks_)
+            if (p >= c.start && p < c.start + kChunkBytes) return true;
+        return false;
+    }
+    static constexpr size_t kChunkBytes = 2 << 20;
 
     char *next_free = nullptr;
     size_t room = 0;             // bytes left in the chunk at next_free

@@ -29,6 +29,9 @@ void zukDumpPPC(FILE *fff);
 void zukBeginPPCProcedures();
 void zukWritePPCSymbols();
 void zukWritePPCProcedure(BlockDesc *entry);
+// The symbol list was cut behind the symbols read so far: `last` is now
+// the last one read.
+void zukPPCSymbolsWalkedTo(NodeDesc *last);
 void zukFinishPPCProcedures(FILE *fff);
 void zukLeavePPCProcedures(FILE *fff);
 

@@ -287,7 +287,7 @@ namespace {
 // Appends a node to the chain *list is part of (or starts the list) and
 // gives it the defaults every maker relies on; with `symbol` false, the
 // node gets no symbol record unless it starts the list.
-Node Append(Node *list, const char *name, bool symbol) {
+Node Append(Node *list, const char *name, bool symbol, bool dies = false) {
     Node start = *list;
     Node node;
     if (start == nullptr) {
@@ -300,7 +300,8 @@ Node Append(Node *list, const char *name, bool symbol) {
         SymbolChain *chain = ChainOf(start);
         Node last = chain ? chain->tail : start;
         while (last->next) last = last->next;  // links made by hand
-        node = NewNode("Out of memory", symbol);
+        node = dies ? instruction_arena.New<NodeDesc>("Out of memory")
+                    : NewNode("Out of memory", symbol);
         last->next = node;
         if (chain) {
             if (node->symbol) {
@@ -517,11 +518,45 @@ Node FindNumbered(int kind, int number) {
 // number or starts with "->"), and nothing asks one for a symbol record: a
 // third of the symbols of a program are constants, each of which would
 // otherwise cost a record, an entry in the name index and two lookups in it.
+bool procedure_nodes_die;
+
+namespace {
+
+// Whether a new numbered node is read only while the procedure being
+// compiled is: a literal of the procedure's own level, or a jump node
+// (numbered after a block, which only its procedure's code names).
+bool DiesWithProcedure(int kind) {
+    return procedure_nodes_die && globscope && (kind == kNumberedJump || current_level > 0);
+}
+
+char *NameText(size_t len, bool dies) {
+    Arena &arena = dies ? instruction_arena : record_arena;
+    return static_cast<char *>(arena.Alloc(len + 1, "Out of memory"));
+}
+
+}  // namespace
+
 Node AddNumbered(int kind, int number, const char *name) {
-    Node n = Append(&globscope, nullptr, false);
-    SetNodeName(n, name);
+    bool dies = DiesWithProcedure(kind);
+    Node n = Append(&globscope, nullptr, false, dies);
+    size_t len = strnlen(name, 31);
+    char *text = NameText(len, dies);
+    memcpy(text, name, len);
+    n->name = text;
     FileNumberedIn(ChainOf(globscope), n, kind, number);
     return n;
+}
+
+Node zukForgetProcedureNodes(Node from) {
+    Node last = from;
+    for (Node n = from->next; n; n = n->next) {
+        if (instruction_arena.Holds(n)) continue;
+        last->next = n;
+        last = n;
+    }
+    last->next = nullptr;
+    if (SymbolChain *chain = ChainOf(globscope)) chain->tail = last;
+    return last;
 }
 
 void SetNodeName(Node n, const char *name) {
@@ -530,7 +565,7 @@ void SetNodeName(Node n, const char *name) {
         n->name = "";
         return;
     }
-    char *text = static_cast<char *>(record_arena.Alloc(len + 1, "Out of memory"));
+    char *text = NameText(len, false);
     memcpy(text, name, len);
     n->name = text;
 }

@@ -134,6 +134,14 @@ Node FindNumbered(int kind, int number);
 // filed under (kind, current_level, number) and nowhere else: no symbol
 // record, no entry in the name index.
 Node AddNumbered(int kind, int number, const char *name);
+// When set (by a caller that compiles each procedure as soon as it is
+// read and then reuses the instruction arena), the constants of a
+// procedure's level and the jump nodes are made in the instruction arena,
+// beside the instructions that name them; zukForgetProcedureNodes then
+// takes them off the symbol list, from the node after `from` on, before
+// their memory is reused, and returns the list's last node.
+extern bool procedure_nodes_die;
+Node zukForgetProcedureNodes(Node from);
 // Gives n a copy of `name` cut to 31 characters.
 void SetNodeName(Node n, const char *name);
 // n's symbol record, made (zero-filled) when n has none yet.

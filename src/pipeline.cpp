@@ -314,9 +314,13 @@ void CommonSubexpressionsOf() {
 }
 void NumberingOf() { zukNumberAndRemovePhis(root_block, optimize_level < 2, line_counts); }
 void RegistersOf() { zukRegisterAllocateProcedures(root_block); }
+// Whether the back end read the procedure's symbols.
+bool symbols_written;
+
 void AssemblyOf() {
     running_part = 0;
     zukWritePPCSymbols();
+    symbols_written = true;
     // After a procedure failed here, the later ones are only read for the
     // symbols, whose error would come first.
     if (failure.stage == static_cast<long>(running)) return;
@@ -349,6 +353,8 @@ constexpr size_t kStages = std::size(stages);
 // in the block chain, then starts a chain for the next.
 void CompileProcedure() {
     if (!root_block) return;
+    Node proc = root_block->vars;
+    symbols_written = false;
     zuk_error_trap = KeepError;
     for (size_t i = 0; i < kStages; i++) {
         const PipelineStage &stage = stages[i];
@@ -376,6 +382,8 @@ void CompileProcedure() {
     // pages are present, instead of in fresh pages.  The test build makes
     // the dead memory unreadable instead, so that a read of it stops.
     zukForgetUses();
+    Node last = zukForgetProcedureNodes(proc);
+    if (symbols_written) zukPPCSymbolsWalkedTo(last);
     instruction_arena.Reuse(pipeline_check_ir);
     root_block = nullptr;
     current_block = nullptr;
@@ -409,6 +417,7 @@ void CompileProceduresAsRead() {
     failure = KeptError{};
     line_counts = LineCounts{};
     zukBeginPPCProcedures();
+    procedure_nodes_die = true;
     zuk_procedure_parsed = CompileProcedure;
 }
 
@@ -428,4 +437,5 @@ void IRGenerate(Node, const char *name, const char *asm_file) {
     }
     zukReleaseAllocatorMemory();
     procedure_mode = false;
+    procedure_nodes_die = false;
 }

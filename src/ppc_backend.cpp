@@ -2840,6 +2840,8 @@ void FillPendingLink(Block next) {
     if (far_branch_line >= in_proc) far_branch_line += shift;
 }
 
+void zukPPCSymbolsWalkedTo(Node last) { symbols_walked = last; }
+
 void zukWritePPCProcedure(Block entry) {
     FillPendingLink(entry);
     WriteProcedures(entry);
