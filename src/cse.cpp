@@ -373,7 +373,7 @@ class Walker {
     void DoBlock(Block b) {
         bool leading = drop_markers_ && HoldsMarkers(b);
         for (Node i = b->first, next; i; i = next) {
-            zukFetchAhead(i);
+            zukFetchAhead(i, true);  // the keys read the second line too
             next = i->next;
             bool last = i == b->last;
             bool marker = i->op == zukStore && !i->x;

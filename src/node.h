@@ -185,15 +185,17 @@ void zukIndexUses(Node instr);
 // A number no node carries in `mark` yet.
 unsigned NewNodeMark();
 
-// For a walk along the links of instructions: asks for both lines of the
-// record a dozen records past n.  The arenas hand out records in the order
+// For a walk along the links of instructions: asks for the first line of
+// the record a dozen records past n (what every walk reads), and with
+// `both` its second line too.  The arenas hand out records in the order
 // they are made, which is mostly the order the walks follow, so the records
 // next in line are on their way while n is worked on, where following the
-// links alone waits for each in turn.  The address is only a request (past
+// links alone waits for each in turn.  A line the walk does not read would
+// only take the place of one it does.  The address is only a request (past
 // the end of an arena it fetches nothing) and is never read.
-inline void zukFetchAhead(Node n) {
+inline void zukFetchAhead(Node n, bool both = false) {
     const char *at = reinterpret_cast<const char *>(n) + 12 * sizeof(NodeDesc);
     __builtin_prefetch(at);
-    __builtin_prefetch(at + 64);
+    if (both) __builtin_prefetch(at + 64);
 }
 void zukForgetUses();
