@@ -52,8 +52,7 @@ void Arena::MakePresent() {
     present_end = to;
 }
 
-void *Arena::Alloc(size_t size, const char *message) {
-    size = (size + kAlign - 1) & ~(kAlign - 1);
+void *Arena::AllocSlow(size_t size, const char *message) {
     // A record (or array of records) a whole number of cache lines long
     // starts on a line, so that a walk reading its first fields reads one
     // line, not two.  Chunks are page aligned: in the instruction arena,

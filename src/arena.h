@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -18,8 +20,20 @@ constexpr size_t kArenaAlign = 8;
 struct Arena {
     // `size` zeroed bytes, aligned to kArenaAlign, and to 64 when size is
     // a multiple of 64.  A failure ends the run through zukError with
-    // `message`.
-    void *Alloc(size_t size, const char *message);
+    // `message`.  Inline for the common case, a record that fits where the
+    // pages are present and needs no skip to start on a line: the parser
+    // asks for one for every instruction.
+    void *Alloc(size_t size, const char *message) {
+        size = (size + kArenaAlign - 1) & ~(kArenaAlign - 1);
+        bool on_line = size % 64 != 0 || (reinterpret_cast<uintptr_t>(next_free) & 63) == 0;
+        if (!on_line || size > room || size > static_cast<size_t>(present_end - next_free))
+            return AllocSlow(size, message);
+        void *p = next_free;
+        next_free += size;
+        room -= size;
+        if (p < dirty_end_) memset(p, 0, size);
+        return p;
+    }
 
     template <class T>
     T *New(const char *message) {
@@ -48,6 +62,7 @@ struct Arena {
     char *present_end = nullptr; // end of the chunk's pages made present
 
 private:
+    void *AllocSlow(size_t size, const char *message);
     // Makes the pages up to next_free (and a little beyond) present.
     void MakePresent();
     // The chunks in the order they were taken, with how far each was ever
