@@ -176,12 +176,15 @@ inline bool add_bit(set_type *s, int n) {
     return true;
 }
 
+// The record, its words and its summary in one block: the walk makes and
+// frees a few sets for every procedure, each once three blocks.
 set_type *make_set(int words, const char *msg) {
-    set_type *s = static_cast<set_type *>(calloc(1, sizeof(set_type)));
+    size_t bytes = sizeof(set_type) + sizeof(int) * static_cast<size_t>(words) +
+                   sizeof(unsigned) * static_cast<size_t>(summary_words(words));
+    set_type *s = static_cast<set_type *>(calloc(1, bytes));
     if (!s) zukError(msg);
-    s->set = static_cast<int *>(calloc(words, sizeof(int)));
-    s->held = static_cast<unsigned *>(calloc(summary_words(words), sizeof(unsigned)));
-    if (!s->set || !s->held) zukError(msg);
+    s->set = reinterpret_cast<int *>(s + 1);
+    s->held = reinterpret_cast<unsigned *>(s->set + words);
     s->length32 = words;
     return s;
 }
@@ -531,8 +534,10 @@ set_type *new_set(int words) {
 
 void free_set(set_type *set) {
     if (!set) return;
-    free(set->set);
-    free(set->held);
+    if (set->set != reinterpret_cast<int *>(set + 1)) {  // not from make_set
+        free(set->set);
+        free(set->held);
+    }
     free(set);
 }
 
