@@ -408,8 +408,10 @@ void RemovePhis(Block root, bool numbered, bool markers, LineCounts &counts) {
         if (markers) zukRemoveBlockFakeStores(b);
         if (numbered) {
             b->num = ++block_count;
-            for (Node i = b->first; i; i = i->next)
+            for (Node i = b->first; i; i = i->next) {
+                zukFetchAhead(i);
                 if (i->mark != made) i->line_number = ++instr_count;
+            }
         }
         if (!HasMoves(b)) continue;
         Node first = b->first;

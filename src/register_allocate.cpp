@@ -904,6 +904,7 @@ void index_blocks(size_t blocks) {
 void add_block_steps(Block b) {
     BlockSteps r{b, static_cast<int>(keys.steps.size()), 0, 0};
     for (Node n = b->first; n; n = n->next) {
+        zukFetchAhead(n);
         r.nodes++;
         if (n->deleted) continue;
         Step s;
