@@ -515,9 +515,11 @@ static void PrintFormatted(const char *format, va_list ap) {
     if (n >= 0 && static_cast<size_t>(n) < sizeof line) {
         zuk_print_capture->append(line, n);
     } else if (n >= 0) {
-        std::string text(static_cast<size_t>(n) + 1, '\0');
-        vsnprintf(text.data(), text.size(), format, again);
-        zuk_print_capture->append(text.data(), n);
+        std::string &out = *zuk_print_capture;
+        size_t at = out.length();
+        out.resize(at + static_cast<size_t>(n) + 1);
+        vsnprintf(&out[at], static_cast<size_t>(n) + 1, format, again);
+        out.resize(at + static_cast<size_t>(n));
     }
     va_end(again);
 }

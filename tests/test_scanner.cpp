@@ -430,6 +430,33 @@ TEST(ScannerErrors, MutedOutputNeverHidesAnError) {
     }
 }
 
+// A capture takes what every print routine would print, the same
+// lines, however long, and only those; zukError still prints, and a trap
+// takes its report instead.
+TEST(ScannerErrors, CapturedPrintsAndTrappedReports) {
+    RunResult r = RunInChild([] {
+        std::string kept;
+        zuk_print_capture = &kept;
+        const std::string long_name(300, 'n');
+        zukPrint(zukProgress, "line %s %i\n", long_name.c_str(), 7);
+        zukPrintText(zukTrace, "Postfix\n");
+        zukPrintNumberLine(zukTrace, "size ", -12);
+        zukPrintAlways("op=%i\n", 3);
+        zuk_print_capture = nullptr;
+        printf("[%s]", kept.c_str());
+        static std::string trapped;
+        zuk_error_trap = [](const char *message) {
+            trapped = message;
+            zuk_error_trap = nullptr;
+            zukError(("trapped " + trapped).c_str());
+        };
+        zukError("first");
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "[line " + std::string(300, 'n') + " 7\nPostfix\nsize -12\nop=3\n]"
+                     "ERROR! trapped first\n");
+}
+
 // --- Bad input -----------------------------------------------------------
 
 TEST(ScannerBadInput, SourcesThatCannotBeOpened) {
