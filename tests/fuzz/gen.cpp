@@ -399,10 +399,17 @@ std::vector<Var*> plain_targets(const Cons& c) {
 
 Ex gen_expr(int depth, const Cons& c);
 
+// How many subscripts are being made around the one being made: each
+// starts an expression afresh, and an element read inside one starts
+// another, so without a bound an unlucky seed nests them until the stack
+// runs out.
+int index_nesting = 0;
+const int kIndexNestingLimit = 12;
+
 // A subscript for an array of len elements.
 Ex gen_index(int len, const Cons& c) {
   int r = rng.below(100);
-  if (r < 30) return const_ex(rng.below(len));
+  if (r < 30 || index_nesting >= kIndexNestingLimit) return const_ex(rng.below(len));
   if (r < 60) {
     std::vector<Var*> cand;
     for (Var* v : ctx.counters)
@@ -417,7 +424,9 @@ Ex gen_index(int len, const Cons& c) {
       return e;
     }
   }
+  index_nesting++;
   Ex inner = gen_expr(rng.range(0, 2), c);
+  index_nesting--;
   Ex e;
   e.eff = inner.eff;
   e.nonneg = true;
