@@ -382,14 +382,14 @@ void CompileProcedure() {
     // pages are present, instead of in fresh pages.  The test build makes
     // the dead memory unreadable instead, so that a read of it stops.
     zukForgetUses();
-    Node last = zukForgetProcedureNodes(proc);
-    if (symbols_written) zukPPCSymbolsWalkedTo(last);
+    if (proc) {
+        Node last = zukForgetProcedureNodes(proc);
+        if (symbols_written) zukPPCSymbolsWalkedTo(last);
+    }
     instruction_arena.Reuse(pipeline_check_ir);
     root_block = nullptr;
     current_block = nullptr;
 }
-
-
 
 }  // namespace
 
