@@ -529,9 +529,17 @@ bool DiesWithProcedure(int kind) {
     return procedure_nodes_die && globscope && (kind == kNumberedJump || current_level > 0);
 }
 
-char *NameText(size_t len, bool dies) {
-    Arena &arena = dies ? instruction_arena : record_arena;
-    return static_cast<char *>(arena.Alloc(len + 1, "Out of memory"));
+// Gives n a copy of name cut to 31 characters, made in `arena` (whose
+// zeroed bytes end it).
+void CopyName(Node n, const char *name, Arena &arena) {
+    size_t len = strnlen(name, 31);
+    if (len == 0) {
+        n->name = "";
+        return;
+    }
+    char *text = static_cast<char *>(arena.Alloc(len + 1, "Out of memory"));
+    memcpy(text, name, len);
+    n->name = text;
 }
 
 }  // namespace
@@ -539,10 +547,7 @@ char *NameText(size_t len, bool dies) {
 Node AddNumbered(int kind, int number, const char *name) {
     bool dies = DiesWithProcedure(kind);
     Node n = Append(&globscope, nullptr, false, dies);
-    size_t len = strnlen(name, 31);
-    char *text = NameText(len, dies);
-    memcpy(text, name, len);
-    n->name = text;
+    CopyName(n, name, dies ? instruction_arena : record_arena);
     FileNumberedIn(ChainOf(globscope), n, kind, number);
     return n;
 }
@@ -559,16 +564,7 @@ Node zukForgetProcedureNodes(Node from) {
     return last;
 }
 
-void SetNodeName(Node n, const char *name) {
-    size_t len = strnlen(name, 31);
-    if (len == 0) {
-        n->name = "";
-        return;
-    }
-    char *text = NameText(len, false);
-    memcpy(text, name, len);
-    n->name = text;
-}
+void SetNodeName(Node n, const char *name) { CopyName(n, name, record_arena); }
 
 SymbolDesc *SymbolOf(Node n) {
     if (!n->symbol) n->symbol = ArenaNew<SymbolDesc>("Out of memory");
